@@ -3,15 +3,15 @@
 
 #include <QImage>
 
-// The window's pictures, drawn by our own code so that the build needs no binary art.
-// Each glyph keeps the bottom-left colour its button takes as transparent.
+// The window's logo and glyphs. They are drawn when the program is built (tools/artwork.h) and
+// stored in it, so the window shows them without drawing anything while it starts. Each image
+// reads the stored pixels where they are; painting on it works on a copy.
 namespace Pictures
 {
-QImage Background();    // fundo.bmp: 517 x 531
 QImage Logo();          // 151 x 59
-QImage ExitGlyph();     // 25 x 25, red circular exit sign; bottom-left RGB 247, 244, 242
-QImage PrinterGlyph();  // 25 x 25, blue circular printer sign; bottom-left RGB 254, 254, 254
-QImage RestartGlyph();  // 25 x 25, red curved arrow; bottom-left white
-QImage CheckGlyph();    // 25 x 25, blue circular check mark
-QImage CalendarGlyph(); // 32 x 16: a month grid, normal and greyed side by side
+QImage ExitGlyph();     // 25 x 25; bottom-left RGB 247, 244, 242
+QImage PrinterGlyph();  // 25 x 25; bottom-left RGB 254, 254, 254
+QImage RestartGlyph();  // 25 x 25; bottom-left white
+QImage CheckGlyph();    // 25 x 25
+QImage CalendarGlyph(); // 32 x 16: normal and greyed side by side
 } // namespace Pictures
