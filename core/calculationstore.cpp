@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/interest.h"
 #include "core/numbers.h"
+#include "core/workingfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,12 +117,8 @@ QString DataFolder()
         windows = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\WINDOWS"));
     return QDir::toNativeSeparators(windows + QStringLiteral("\\temp\\"));
 #else
-    if (windows.isEmpty()) {
-        QString base = qEnvironmentVariable("XDG_DATA_HOME");
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.local/share");
-        windows = base + QStringLiteral("/cheques");
-    }
+    if (windows.isEmpty())
+        windows = UserFolder();
     const QString folder = windows + QStringLiteral("/temp/");
     QDir().mkpath(folder);
     return folder;

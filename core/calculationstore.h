@@ -47,8 +47,9 @@ void DeclareHeaderFields(Table &table);
 void DeclareLineFields(Table &table, const QString &floatFormat = QStringLiteral("##,###,##0.00"));
 
 // The data folder: the Windows folder followed by "temp". CHEQUES_WINDIR, when set, stands for
-// the Windows folder; elsewhere than Windows $XDG_DATA_HOME/cheques (~/.local/share/cheques)
-// takes its place and the folder is created when missing. Ends with a separator.
+// the Windows folder; elsewhere than Windows the per-user folder (UserFolder(),
+// core/workingfolder.h) takes its place and the folder is created when missing. Ends with a
+// separator.
 QString DataFolder();
 
 // The calculation store and its interest engine: the header table (Table1) and the line table
