@@ -14,4 +14,10 @@ QImage PrinterGlyph();  // 25 x 25; bottom-left RGB 254, 254, 254
 QImage RestartGlyph();  // 25 x 25; bottom-left white
 QImage CheckGlyph();    // 25 x 25
 QImage CalendarGlyph(); // 32 x 16: normal and greyed side by side
+// The program's icon (tools/appicon.h) at the sizes its windows show; with transparency.
+QImage Icon16();
+QImage Icon24();
+QImage Icon32();
+QImage Icon48();
+QImage Icon64();
 } // namespace Pictures

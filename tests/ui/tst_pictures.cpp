@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "tools/appicon.h"
 #include "tools/artwork.h"
 #include "ui/pictures.h"
 
 #include <QGuiApplication>
 #include <QTest>
+#include <QXmlStreamReader>
 
 // The logo and the glyphs the program stores are the pictures our drawing code makes, pixel for
 // pixel, at the sizes the layout gives, with the bottom-left colours the buttons take as
@@ -14,6 +16,9 @@ class TestPictures : public QObject
 private slots:
     void storedAsDrawn_data();
     void storedAsDrawn();
+    void iconStoredAsDrawn_data();
+    void iconStoredAsDrawn();
+    void iconScalable();
 };
 
 void TestPictures::storedAsDrawn_data()
@@ -51,6 +56,54 @@ void TestPictures::storedAsDrawn()
     QImage copy = stored;
     copy.fill(Qt::black);
     QVERIFY(stored == drawn.convertToFormat(QImage::Format_RGB32));
+}
+
+// The program's icon is stored with its transparency at the sizes its windows show.
+void TestPictures::iconStoredAsDrawn_data()
+{
+    QTest::addColumn<QImage>("stored");
+    QTest::addColumn<int>("size");
+    QTest::newRow("16") << Pictures::Icon16() << 16;
+    QTest::newRow("24") << Pictures::Icon24() << 24;
+    QTest::newRow("32") << Pictures::Icon32() << 32;
+    QTest::newRow("48") << Pictures::Icon48() << 48;
+    QTest::newRow("64") << Pictures::Icon64() << 64;
+}
+
+void TestPictures::iconStoredAsDrawn()
+{
+    QFETCH(QImage, stored);
+    QFETCH(int, size);
+    QCOMPARE(stored.size(), QSize(size, size));
+    QCOMPARE(stored.format(), QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(stored == AppIcon::Draw(size));
+    QCOMPARE(qAlpha(stored.pixel(0, 0)), 0);                 // a transparent corner
+    QCOMPARE(qAlpha(stored.pixel(size / 2, size / 2)), 255); // an opaque middle
+}
+
+// The scalable picture is well-formed SVG of the same square, and every installed pixel size
+// is drawn whole.
+void TestPictures::iconScalable()
+{
+    QXmlStreamReader svg(AppIcon::Svg());
+    QVERIFY(svg.readNextStartElement());
+    QCOMPARE(svg.name(), QLatin1String("svg"));
+    QCOMPARE(svg.attributes().value(QLatin1String("viewBox")), QLatin1String("0 0 256 256"));
+    int shapes = 0;
+    while (svg.readNextStartElement()) {
+        if (svg.name() != QLatin1String("title"))
+            ++shapes;
+        svg.skipCurrentElement();
+    }
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+    QVERIFY(shapes > 0);
+    QCOMPARE(AppIcon::kSizes[0], 16);
+    QCOMPARE(AppIcon::kSizes[AppIcon::kSizeCount - 1], 256);
+    for (int i = 0; i < AppIcon::kSizeCount; ++i) {
+        const QImage image = AppIcon::Draw(AppIcon::kSizes[i]);
+        QCOMPARE(image.size(), QSize(AppIcon::kSizes[i], AppIcon::kSizes[i]));
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    }
 }
 
 QTEST_MAIN(TestPictures)
