@@ -2,13 +2,23 @@
 #include "ui/startup.h"
 
 #include "controls/application.h"
+#include "controls/messages.h"
+#include "core/workingfolder.h"
 #include "ui/fonts.h"
+#include "ui/pictures.h"
 #include "ui/tcheq.h"
 
 #include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+
+// Where an installed program finds its templates, from its own folder (set by the build).
+#ifndef CHEQUES_DATA_FROM_PROGRAM
+#define CHEQUES_DATA_FROM_PROGRAM "../../share/cheques"
+#endif
 
 namespace
 {
@@ -25,6 +35,44 @@ bool hasDisplay()
 #endif
 }
 
+// Moves the process into its working folder (see startup.h); everything the window names
+// relative to it is then found there.
+void enterWorkingFolder()
+{
+    // A relative CHEQUES_WINDIR names a folder seen from where the program was started.
+    const QString windows = qEnvironmentVariable("CHEQUES_WINDIR");
+    if (!windows.isEmpty() && QDir::isRelativePath(windows))
+        qputenv("CHEQUES_WINDIR", QFile::encodeName(QDir(windows).absolutePath()));
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QStringList sources = {
+        QDir::cleanPath(program.filePath(QStringLiteral(CHEQUES_DATA_FROM_PROGRAM))),
+        program.path(),
+    };
+    QDir::setCurrent(ChooseWorkingFolder(QDir::currentPath(), sources));
+}
+
+// The program's icon on its windows, at the sizes stored in it.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (QImage (*image)() :
+         {Pictures::Icon16, Pictures::Icon24, Pictures::Icon32, Pictures::Icon48, Pictures::Icon64})
+        icon.addPixmap(QPixmap::fromImage(image()));
+    return icon;
+}
+
+// The start check: boxes to stderr, each after the caption it would have, counted.
+int g_boxesShown = 0;
+void writeBoxesToStderr()
+{
+    Messages::setSinkForTesting([](Messages::Kind, const QString &text) {
+        ++g_boxesShown;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(Messages::ApplicationTitle()),
+                     qPrintable(text));
+        return false;
+    });
+}
+
 } // namespace
 
 int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &shown)
@@ -35,6 +83,10 @@ int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &show
         return 1;
     }
     Application app(argc, argv);
+    const bool startCheck = !qEnvironmentVariableIsEmpty("CHEQUES_START_CHECK");
+    if (startCheck)
+        writeBoxesToStderr();
+    enterWorkingFolder();
     // The background is decoded on a thread of its own while the window is built.
     BitmapReadAhead background(TCHEQ::backgroundPath(QDir::currentPath()));
 
@@ -48,6 +100,8 @@ int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &show
     // window's controls set fonts of their own. It is one of the faces the window uses anyway,
     // so no other face is loaded for the first text laid out.
     QApplication::setFont(MakeFont({"MS Sans Serif", 11, false, false}));
+    QApplication::setWindowIcon(programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("cheques"));
     TCHEQ window;
     window.setBackgroundReadAhead(std::move(background));
     try {
@@ -58,5 +112,8 @@ int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &show
     window.show();
     if (shown)
         shown(window);
-    return app.exec();
+    if (startCheck)
+        QTimer::singleShot(0, &window, [&window] { window.close(); });
+    const int result = app.exec();
+    return startCheck && g_boxesShown > 0 ? 3 : result;
 }

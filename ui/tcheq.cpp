@@ -12,6 +12,7 @@
 #include "controls/ovalbutton.h"
 #include "controls/windowsmetricsstyle.h"
 #include "core/errors.h"
+#include "core/workingfolder.h"
 #include "ui/bitmapfile.h"
 #include "ui/layout.h"
 #include "ui/pictures.h"
@@ -285,7 +286,7 @@ QString TCHEQ::workingFolder() const
 
 QString TCHEQ::backgroundPath(const QString &workingFolder)
 {
-    return QDir(workingFolder).filePath(QStringLiteral("fundo.bmp"));
+    return QDir(workingFolder).filePath(kBackgroundFileName);
 }
 
 void TCHEQ::setBackgroundReadAhead(BitmapReadAhead background)
