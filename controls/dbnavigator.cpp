@@ -6,6 +6,7 @@
 #include "controls/messages.h"
 #include "core/table.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,6 +44,14 @@ constexpr ButtonRow kButtons[DBNavigator::kButtonCount] = {
 int indexOf(Button button)
 {
     return int(button);
+}
+
+// Tells a screen reader which button Left or Right moved to (controls/accessible.h).
+void announceFocus(DBNavigator *navigator, Button button)
+{
+    QAccessibleEvent event(navigator, QAccessible::Focus);
+    event.setChild(indexOf(button));
+    QAccessible::updateAccessibility(&event);
 }
 
 // A triangle pointing left (direction -1) or right (+1) whose flat side stands at `base`.
@@ -331,10 +340,12 @@ void DBNavigator::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Left:
         m_focused = Button(std::max(0, i - 1));
         update();
+        announceFocus(this, m_focused);
         break;
     case Qt::Key_Right:
         m_focused = Button(std::min(kButtonCount - 1, i + 1));
         update();
+        announceFocus(this, m_focused);
         break;
     case Qt::Key_Space:
         if (!event->isAutoRepeat())

@@ -4,6 +4,7 @@
 #include "report/previewwindow.h"
 #include "ui/timp.h"
 
+#include "controls/accessible.h"
 #include "controls/application.h"
 #include "controls/dbgrid.h"
 #include "controls/dbnavigator.h"
@@ -13,6 +14,7 @@
 #include "controls/windowsmetricsstyle.h"
 #include "core/errors.h"
 #include "core/workingfolder.h"
+#include "ui/accessiblenames.h"
 #include "ui/bitmapfile.h"
 #include "ui/layout.h"
 #include "ui/pictures.h"
@@ -73,6 +75,7 @@ const DBGridColumn kGridColumns[] = {
 
 TCHEQ::TCHEQ(QWidget *parent) : QWidget(parent)
 {
+    Accessibility::Install(); // before the first control tells a screen reader of itself
     setObjectName(QStringLiteral("CHEQ"));
     setWindowTitle(QStringLiteral("Programa para Cálculo de Juros"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -89,6 +92,7 @@ TCHEQ::TCHEQ(QWidget *parent) : QWidget(parent)
     applyLayout();
     connectHandlers();
     setTabOrder();
+    NameControlsForScreenReaders(*this);
 }
 
 TCHEQ::~TCHEQ() = default;
