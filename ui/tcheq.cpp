@@ -88,6 +88,7 @@ TCHEQ::TCHEQ(QWidget *parent) : QWidget(parent)
     applyLayout();
     connectHandlers();
     setTabOrder();
+    createContextMenu();
 }
 
 TCHEQ::~TCHEQ() = default;
