@@ -35,6 +35,7 @@ TargetRateDialog::TargetRateDialog(QVector<BorderoLine> lines, bool simple, QWid
     auto *buttons = new QDialogButtonBox(this);
     m_use = buttons->addButton(QStringLiteral("&Usar esta taxa"), QDialogButtonBox::AcceptRole);
     m_use->setObjectName(QStringLiteral("UsarTaxa"));
+    m_use->setDefault(true); // Enter in the net takes the rate
     QPushButton *close =
         buttons->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("Fechar"));

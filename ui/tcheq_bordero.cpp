@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace
@@ -240,6 +241,9 @@ int TCHEQ::ImportCheques(const QVector<ChequeEntry> &cheques)
         progress->setAutoReset(false);
         progress->show();
     }
+    // The grid and the totals are painted once the import ends, not line by line.
+    Panel3->setUpdatesEnabled(false);
+    const auto paintAgain = qScopeGuard([this] { Panel3->setUpdatesEnabled(true); });
     Field &value = Table2.fieldByName(QStringLiteral("VALOR"));
     Field &date = Table2.fieldByName(QStringLiteral("DATA"));
     int stored = 0;
