@@ -72,8 +72,10 @@ QString askOpenPath(QWidget *owner, const QString &folder)
                                         QString::fromUtf8(kImportFilter));
 }
 
-int runDialog(QDialog &dialog)
+// The dialogs are windows of their own: they take the window's font, laid out as its text is.
+int runDialog(QWidget &owner, QDialog &dialog)
 {
+    dialog.setFont(owner.font());
     return g_dialogRunner ? g_dialogRunner(dialog) : dialog.exec();
 }
 
@@ -156,7 +158,7 @@ Bordero TCHEQ::CurrentBordero()
 void TCHEQ::ResumoClick()
 {
     BorderoSummaryDialog dialog(SummarizeBordero(CurrentBordero()), this);
-    runDialog(dialog);
+    runDialog(*this, dialog);
 }
 
 // --- F6: Exportar ----------------------------------------------------------------------------
@@ -235,6 +237,7 @@ int TCHEQ::ImportCheques(const QVector<ChequeEntry> &cheques)
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Importando cheques…"),
                                                      QStringLiteral("Cancelar"), 0, total, this);
         progress->setWindowTitle(QStringLiteral("Importar cheques"));
+        progress->setFont(font());
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
         progress->setAutoClose(false);
@@ -281,7 +284,7 @@ void TCHEQ::TaxaLiquidoClick()
         return;
     }
     TargetRateDialog dialog(bordero.lines, bordero.header.simple, this);
-    if (runDialog(dialog) != QDialog::Accepted || !dialog.chosenRate())
+    if (runDialog(*this, dialog) != QDialog::Accepted || !dialog.chosenRate())
         return;
     // A change of TAXA like any other: the header is pending until Gravar stores it.
     TAXA->setMaskedText(RateFieldText(*dialog.chosenRate()));

@@ -33,6 +33,7 @@ void TCHEQ::createContextMenu()
 {
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("ContextMenu"));
+    m_contextMenu->setFont(font()); // a popup takes no font from its parent
     for (const MenuRow &row : kMenuRows) {
         QAction *action = m_contextMenu->addAction(QString::fromUtf8(row.text));
         action->setObjectName(QLatin1String(row.name));
