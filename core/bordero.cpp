@@ -23,7 +23,7 @@ BorderoLine CalculateBorderoLine(int date, double value, const BorderoHeader &he
     BorderoLine line;
     line.date = date;
     line.value = value;
-    line.days = DayCountFromText(figures.days);
+    line.days = figures.days.days;
     line.interest = figures.interest;
     line.net = figures.net;
     return line;

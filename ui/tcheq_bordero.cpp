@@ -145,7 +145,7 @@ Bordero TCHEQ::CurrentBordero()
         BorderoLine line;
         line.date = Table2.rowValue(row, date).toInt();
         line.value = Table2.rowValue(row, value).toDouble();
-        line.days = DayCountFromText(Table2.rowValue(row, days).toString());
+        line.days = Table2.rowValue(row, days).toString().toInt(); // DIAS as a number
         line.interest = Table2.rowValue(row, interest).toDouble();
         line.net = Table2.rowValue(row, net).toDouble();
         bordero.lines.append(line);

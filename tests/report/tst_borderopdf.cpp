@@ -39,7 +39,7 @@ private:
         for (t.first(); !t.eof(); t.next())
             b.lines.append({t.fieldByName(QStringLiteral("DATA")).asDate(),
                             t.fieldByName(QStringLiteral("VALOR")).asFloat(),
-                            DayCountFromText(t.fieldByName(QStringLiteral("DIAS")).asString()),
+                            t.fieldByName(QStringLiteral("DIAS")).asInteger(),
                             t.fieldByName(QStringLiteral("JUROS")).asFloat(),
                             t.fieldByName(QStringLiteral("VALORDESC")).asFloat()});
         return b;
