@@ -128,7 +128,6 @@ public:
     // that can cancel. Returns how many were stored.
     int ImportCheques(const QVector<ChequeEntry> &cheques);
     static constexpr int kImportProgressLines = 2000;
-    QMenu *contextMenu() const { return m_contextMenu; }
 
     // The file dialogs of Exportar and Importar; tests replace them. An empty path cancels.
     struct BorderoFileDialogs {

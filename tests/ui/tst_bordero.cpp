@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -126,17 +125,18 @@ private slots:
         TCHEQ::setProgressHookForTesting({});
     }
 
-    void contextMenuHasTheFourCommands()
+    void windowHasTheFourCommands()
     {
+        // Actions of the window, so that their keys work wherever the focus is; the context
+        // menu shows them.
         WindowFixture f;
         TCHEQ &w = f.start();
         QStringList rows;
-        for (const QAction *action : w.contextMenu()->actions())
+        for (const QAction *action : w.actions())
             rows << action->text() + QLatin1Char(' ') + action->shortcut().toString();
-        QCOMPARE(rows, (QStringList{QStringLiteral("Resumo do borderô… F5"),
-                                    QStringLiteral("Exportar… F6"),
-                                    QStringLiteral("Importar cheques… F7"),
-                                    QStringLiteral("Taxa para um líquido… F8")}));
+        for (const char *row : {"Resumo do borderô… F5", "Exportar… F6", "Importar cheques… F7",
+                                "Taxa para um líquido… F8"})
+            QVERIFY2(rows.contains(QString::fromUtf8(row)), row);
     }
 
     // --- F5 -----------------------------------------------------------------------------------
