@@ -29,7 +29,8 @@ BorderoSummary SummarizeBordero(const Bordero &bordero);
 // The monthly rate r, in percent, that discounts the cheques to what is paid out:
 // Σ VALORᵢ·(1+r)^(−DIASᵢ/30) = Σ VALORDESCᵢ, solved to 1e-10. Where several rates solve it, the
 // one nearest `nominalRate` (percent) is taken. None, with the reason, when no rate solves it
-// (no cheques, every line at zero days, or a paid-out amount no rate reaches).
+// (no cheques, every line at zero days, values that add up to zero, or a paid-out amount no
+// rate reaches).
 std::optional<double> EffectiveMonthlyRate(const QVector<BorderoLine> &lines, double nominalRate,
                                            QString *reason = nullptr);
 
