@@ -2,6 +2,7 @@
 #include "report/reportprinting.h"
 
 #include "core/errors.h"
+#include "core/safewrite.h"
 #include "report/reportpages.h"
 #include "report/reportunits.h"
 
@@ -108,8 +109,7 @@ void WritePdf(const ReportPages &pages, const QString &path, const QString &titl
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
-                        .arg(path, file.errorString()));
+        throw Error(WriteFailureMessage(path, FileErrorReason(file.error(), file.errorString())));
     {
         QPdfWriter writer(&file);
         writer.setTitle(title);
@@ -124,6 +124,5 @@ void WritePdf(const ReportPages &pages, const QString &path, const QString &titl
         PaintPages(pages, writer, all);
     }
     if (!file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
-                        .arg(path, file.errorString()));
+        throw Error(WriteFailureMessage(path, FileErrorReason(file.error(), file.errorString())));
 }

@@ -92,6 +92,7 @@ TCHEQ::TCHEQ(QWidget *parent) : QWidget(parent)
     applyLayout();
     connectHandlers();
     setTabOrder();
+    createContextMenu();
     NameControlsForScreenReaders(*this);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/bordero.h"
+#include "core/borderocsv.h"
 #include "core/calculationstore.h"
 #include "ui/bitmapfile.h"
 
@@ -10,9 +12,12 @@
 class DBGrid;
 class DBNavigator;
 class MaskEdit;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -106,6 +111,35 @@ public:
 
     // The calendar picker; tests replace it.
     static void setDatePickerForTesting(std::function<QDate(QWidget *owner)> picker);
+
+    // The borderô beyond the grid, on F5 to F8 and the window's context menu.
+    void ResumoClick();      // F5: Resumo do borderô
+    void ExportarClick();    // F6: Exportar (CSV, XLSX, PDF)
+    void ImportarClick();    // F7: Importar cheques
+    void TaxaLiquidoClick(); // F8: Taxa para um líquido
+    // The current borderô: the stored header, the interest mode, and the stored lines with
+    // their figures as the grid shows them, in its order. A line being typed is first finished
+    // as moving off it does: stored when changed, dropped when untouched.
+    Bordero CurrentBordero();
+    // Writes the current borderô as `path` in `format`.
+    void ExportBordero(const QString &path, ExportFormat format);
+    // Appends the cheques through the line table as typed lines are (the line guard, the date
+    // shift, the totals), in their order; more than kImportProgressLines show a progress dialog
+    // that can cancel. Returns how many were stored.
+    int ImportCheques(const QVector<ChequeEntry> &cheques);
+    static constexpr int kImportProgressLines = 2000;
+
+    // The file dialogs of Exportar and Importar; tests replace them. An empty path cancels.
+    struct BorderoFileDialogs {
+        std::function<QString(QWidget *owner, const QString &folder, QString *selectedFilter)> save;
+        std::function<QString(QWidget *owner, const QString &folder)> open;
+    };
+    static void setFileDialogsForTesting(BorderoFileDialogs dialogs);
+    // Runs the summary's and the target rate's dialogs in place of exec(); tests replace it.
+    static void setDialogRunnerForTesting(std::function<int(QDialog &dialog)> runner);
+    // Called at every step of the import's progress dialog with the lines stored so far.
+    static void setProgressHookForTesting(std::function<void(QProgressDialog &, int done)> hook);
+
     // The report form of the print command while its preview is open, else null.
     TIMP *reportForm() const { return m_report; }
 
@@ -125,6 +159,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void createControls();
@@ -132,9 +167,12 @@ private:
     void connectHandlers();
     void setTabOrder();
     void openMakerAddress();
+    void createContextMenu();
 
     QString m_workingFolder;
     BitmapReadAhead m_backgroundAhead; // empty unless start-up began the read
     bool m_shown = false;
     TIMP *m_report = nullptr;
+    QMenu *m_contextMenu = nullptr;
+    QString m_borderoFolder; // where the last export or import was
 };
