@@ -44,6 +44,7 @@ private slots:
     void closingDropsTheLineBeingTyped();
     void unwritableSettingsIsReportedAndCloses();
     void missingBackgroundIsReported();
+    void damagedBackgroundIsReported();
     void backgroundReadAhead_data();
     void backgroundReadAhead();
     void textIsNotKerned();
@@ -432,6 +433,26 @@ void TestMainWindow::missingBackgroundIsReported()
              qPrintable(f.boxes.first()));
     QVERIFY(f.boxes.first().endsWith(QLatin1Char('.')));
     // Start-up went on: the data folder was prepared and the calculation started.
+    QVERIFY(w.Table1.active());
+    QCOMPARE(w.Table1.databaseName(), QDir(f.dataFolder()).path() + QLatin1Char('/'));
+}
+
+// A background cut short is reported as a missing one is, and the window goes on without it:
+// painted as far as it goes, the rest black, it would hide the texts drawn over it.
+void TestMainWindow::damagedBackgroundIsReported()
+{
+    WindowFixture f;
+    const QString path = TCHEQ::backgroundPath(f.workFolder());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(4000));
+    file.close();
+    TCHEQ &w = f.start(BitmapReadAhead(path));
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY2(
+        f.boxes.first().startsWith(QStringLiteral("error: Cannot open file \"%1\".").arg(path)),
+        qPrintable(f.boxes.first()));
+    QVERIFY(w.Image1->pixmap().isNull());
     QVERIFY(w.Table1.active());
     QCOMPARE(w.Table1.databaseName(), QDir(f.dataFolder()).path() + QLatin1Char('/'));
 }
