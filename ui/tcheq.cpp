@@ -7,6 +7,7 @@
 #include "controls/application.h"
 #include "controls/dbgrid.h"
 #include "controls/dbnavigator.h"
+#include "controls/glyph.h"
 #include "controls/maskedit.h"
 #include "controls/messages.h"
 #include "controls/ovalbutton.h"
@@ -252,7 +253,8 @@ void TCHEQ::applyLayout()
     for (QRadioButton *mode : {RadioButton1, RadioButton2})
         mode->setStyle(windowsMetrics); // the captions need Windows' gap to show whole
     RadioButton1->setChecked(true);
-    BT1->setIcon(QIcon(QPixmap::fromImage(Pictures::CheckGlyph())));
+    // A glyph push button leaves out its glyph's bottom-left colour, as the oval buttons do.
+    BT1->setIcon(QIcon(QPixmap::fromImage(TransparentGlyph(Pictures::CheckGlyph()))));
     BT1->setIconSize(QSize(25, 25));
     BT1->setAutoDefault(true); // Enter on the focused button presses it
     BT1->setEnabled(false);
