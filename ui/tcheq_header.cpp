@@ -139,7 +139,16 @@ void TCHEQ::DATABASEKeyPress(QChar &key)
 
 void TCHEQ::DATABASEExit()
 {
-    const QDate date = StrToDate(DATABASE->maskedText());
+    QDate date;
+    try {
+        date = StrToDate(DATABASE->maskedText());
+    } catch (const ConvertError &) {
+        // The focus, already on its way to the next input, comes back with the text selected,
+        // so that the clerk types the date again at once; the error box follows.
+        DATABASE->setFocus();
+        DATABASE->selectAll();
+        throw;
+    }
     QString text = ShortDateText(date);
     DATABASE->setMaskedText(text);
     if (!ValidateDateText(text))

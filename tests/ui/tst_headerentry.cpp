@@ -71,6 +71,8 @@ private slots:
     void wholeCalculationFromTheKeyboard();
     void baseDateOnLeaving_data();
     void baseDateOnLeaving();
+    void badBaseDateTakesTheFocusBack_data();
+    void badBaseDateTakesTheFocusBack();
     void rateOnLeaving_data();
     void rateOnLeaving();
     void reminderEnterWithGravarDisabled();
@@ -240,6 +242,40 @@ void TestHeaderEntry::baseDateOnLeaving()
     // The header stays unsaved whatever happened.
     QVERIFY(w.BT1->isEnabled());
     QVERIFY(!w.Panel3->isEnabled());
+}
+
+// After the error box of a base date that is no date, the focus is back on the base date with
+// its whole text selected, however it was left: the date can be typed again at once.
+void TestHeaderEntry::badBaseDateTakesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("Tab") << "Tab";
+    QTest::newRow("a click on the reminder") << "click";
+}
+
+void TestHeaderEntry::badBaseDateTakesTheFocusBack()
+{
+    QFETCH(QString, how);
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    type(QStringLiteral("31042024"));
+    if (how == QLatin1String("Enter"))
+        press(Qt::Key_Return);
+    else if (how == QLatin1String("Tab"))
+        press(Qt::Key_Tab);
+    else
+        QTest::mouseClick(w.LEMBRETE, Qt::LeftButton);
+    QCOMPARE(f.boxes, QStringList{QStringLiteral("error: '31/04/2024' is not a valid date.")});
+    QCOMPARE(focused(), static_cast<QWidget *>(w.DATABASE));
+    QCOMPARE(w.DATABASE->maskedText(), QStringLiteral("31/04/2024"));
+    QCOMPARE(w.DATABASE->selectedText().size(), w.DATABASE->text().size());
+
+    type(QStringLiteral("30042024"));
+    QCOMPARE(w.DATABASE->maskedText(), QStringLiteral("30/04/2024"));
+    press(Qt::Key_Return);
+    QCOMPARE(focused(), static_cast<QWidget *>(w.TAXA));
+    QCOMPARE(f.boxes.size(), 1);
 }
 
 void TestHeaderEntry::rateOnLeaving_data()
