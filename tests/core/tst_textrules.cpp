@@ -39,6 +39,13 @@ void TestTextRules::strToDate_data()
     QTest::newRow("two-digit year 24") << "01/02/24  " << QDate(2024, 2, 1);
     QTest::newRow("two-digit year 76") << "01/02/76" << QDate(1976, 2, 1);
     QTest::newRow("two-digit year 75") << "01/02/75" << QDate(2075, 2, 1);
+    QTest::newRow("one-digit year 5") << "01/02/5" << QDate(2005, 2, 1);
+    QTest::newRow("two-digit year 01") << "01/01/01" << QDate(2001, 1, 1);
+    // Three or four digits typed: the year as typed, also below 100.
+    QTest::newRow("four-digit year 0001") << "01/01/0001" << QDate(1, 1, 1);
+    QTest::newRow("four-digit year 0099") << "31/12/0099" << QDate(99, 12, 31);
+    QTest::newRow("three-digit year 024") << "01/02/024" << QDate(24, 2, 1);
+    QTest::newRow("four-digit year 0000") << "01/01/0000" << QDate();
     QTest::newRow("leap day") << "29/02/2024" << QDate(2024, 2, 29);
     QTest::newRow("no leap day") << "29/02/2023" << QDate();
     QTest::newRow("31 april") << "31/04/2024" << QDate();

@@ -73,6 +73,7 @@ private slots:
     void baseDateOnLeaving();
     void badBaseDateTakesTheFocusBack_data();
     void badBaseDateTakesTheFocusBack();
+    void fourDigitYearsBelow100AreStored();
     void rateOnLeaving_data();
     void rateOnLeaving();
     void reminderEnterWithGravarDisabled();
@@ -211,6 +212,9 @@ void TestHeaderEntry::baseDateOnLeaving_data()
     QTest::newRow("single digits kept as typed") << "05062024"
                                                  << "05/06/2024"
                                                  << "";
+    QTest::newRow("four-digit year below 100 kept") << "01010001"
+                                                    << "01/01/0001"
+                                                    << "";
     QTest::newRow("29/02 in a leap year") << "29022024"
                                           << "29/02/2024"
                                           << "";
@@ -276,6 +280,42 @@ void TestHeaderEntry::badBaseDateTakesTheFocusBack()
     press(Qt::Key_Return);
     QCOMPARE(focused(), static_cast<QWidget *>(w.TAXA));
     QCOMPARE(f.boxes.size(), 1);
+}
+
+// A year typed with four digits is the year typed, also below 100, in the base date and in a
+// cheque's date; only one or two digits are completed into the current century's window.
+void TestHeaderEntry::fourDigitYearsBelow100AreStored()
+{
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    type(QStringLiteral("01010001"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("3,5"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return); // Gravar
+    QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.join('|')));
+    QCOMPARE(w.DATABASE->maskedText(), QStringLiteral("01/01/0001"));
+    QCOMPARE(w.Table1.fieldByName(QStringLiteral("DATABASE")).asDate(), DayNumber(QDate(1, 1, 1)));
+
+    press(Qt::Key_Return);
+    typeLine(QStringLiteral("600"), QStringLiteral("15040099")); // a Wednesday
+    press(Qt::Key_Escape);                                       // drop the next, untouched line
+    QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.join('|')));
+    QCOMPARE(cell(w, 0, DATA), QStringLiteral("15/04/0099"));
+    QCOMPARE(cell(w, 0, DIAS), QString::number(QDate(1, 1, 1).daysTo(QDate(99, 4, 15))));
+
+    // What the files hold, read again.
+    Table header;
+    header.setDatabaseName(f.dataFolder());
+    header.setTableName(QStringLiteral("Cal_jur1.dbf"));
+    header.open();
+    QCOMPARE(header.fieldByName(QStringLiteral("DATABASE")).asDate(), DayNumber(QDate(1, 1, 1)));
+    Table lines;
+    lines.setDatabaseName(f.dataFolder());
+    lines.setTableName(QStringLiteral("Aux_Jur1.db"));
+    lines.open();
+    QCOMPARE(lines.fieldByName(QStringLiteral("DATA")).asDate(), DayNumber(QDate(99, 4, 15)));
 }
 
 void TestHeaderEntry::rateOnLeaving_data()
