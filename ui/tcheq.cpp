@@ -11,7 +11,9 @@
 #include "controls/maskedit.h"
 #include "controls/messages.h"
 #include "controls/ovalbutton.h"
+#include "controls/plainedit.h"
 #include "controls/windowsmetricsstyle.h"
+#include "core/codepage.h"
 #include "core/errors.h"
 #include "ui/bitmapfile.h"
 #include "ui/layout.h"
@@ -115,7 +117,7 @@ void TCHEQ::createControls()
     TAXA = new MaskEdit(QStringLiteral("!##9.99;_"), Panel2);
     Label9 = new QLabel(Panel2);
     Label5 = new QLabel(Panel2);
-    LEMBRETE = new QLineEdit(Panel2);
+    LEMBRETE = new PlainEdit(Panel2);
     BT1 = new QPushButton(Panel2);
 
     DBGrid1 = new DBGrid(Panel3);
@@ -240,6 +242,9 @@ void TCHEQ::applyLayout()
     TAXA->setAutoSelect(true);
     TAXA->setMaskedText(QStringLiteral("   .  "));
     LEMBRETE->setMaxLength(40);
+    // Only what the header table's code page can store: another character would be stored as
+    // "?" without a word.
+    LEMBRETE->setCharacterTest([](QChar c) { return Cp1252Holds(c); });
 
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
     SpeedButton2->setAutoRaise(true);

@@ -6,7 +6,9 @@
 #include "controls/dbgrid.h"
 #include "controls/maskedit.h"
 #include "controls/ovalbutton.h"
+#include "controls/plainedit.h"
 #include "core/clock.h"
+#include "core/codepage.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -87,11 +89,13 @@ bool TCHEQ::eventFilter(QObject *watched, QEvent *event)
                 LEMBRETEKeyPress(enter);
                 return true;
             }
-            // Letters become capitals as they are typed.
+            // Letters become capitals as they are typed; one whose capital the table cannot
+            // store (µ) stays as it is.
             const QString text = key->text();
             if (!text.isEmpty() && text != text.toUpper() &&
                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                LEMBRETE->insert(text.toUpper());
+                const QString upper = text.toUpper();
+                LEMBRETE->insert(Cp1252Holds(upper) || !Cp1252Holds(text) ? upper : text);
                 return true;
             }
         }

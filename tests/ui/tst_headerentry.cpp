@@ -4,6 +4,7 @@
 #include "controls/dbnavigator.h"
 #include "controls/maskedit.h"
 #include "controls/ovalbutton.h"
+#include "controls/plainedit.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/table.h"
@@ -12,11 +13,14 @@
 #include "ui/tcheq.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -48,6 +52,18 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     QTest::keyClick(target, key, modifiers);
 }
 
+// Types characters a keyboard layout may give but no Qt key names: key events that carry only
+// their text.
+void typeText(QWidget *target, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
 QString cell(const TCHEQ &w, int row, int column)
 {
     return w.DBGrid1->gridModel()->index(row, column).data().toString();
@@ -77,6 +93,7 @@ private slots:
     void rateOnLeaving_data();
     void rateOnLeaving();
     void reminderEnterWithGravarDisabled();
+    void reminderHoldsWhatTheTableCanStore();
     void gravarWithNoDateLeavesTheState();
     void headerChangeLocksTheLines();
     void headerChangeDropsTheHalfTypedLine();
@@ -368,6 +385,66 @@ void TestHeaderEntry::reminderEnterWithGravarDisabled()
     QVERIFY(!w.BT1->isEnabled());
 }
 
+// The reminder takes only what the header table's code page stores: another character is
+// refused with a beep, as the 41st is, and pasted text loses such characters, with one beep.
+void TestHeaderEntry::reminderHoldsWhatTheTableCanStore()
+{
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    int beeps = 0;
+    w.LEMBRETE->setBeepHandler([&] { ++beeps; });
+    w.LEMBRETE->setFocus(Qt::TabFocusReason);
+
+    // Typed: small letters become capitals; µ has no capital the table stores and stays.
+    typeText(w.LEMBRETE, QStringLiteral("açωΩ€µ"));
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("AÇ€µ"));
+    QCOMPARE(beeps, 2);
+    typeText(w.LEMBRETE, QString(36, QLatin1Char('X')));
+    QCOMPARE(w.LEMBRETE->text().size(), 40);
+    QCOMPARE(beeps, 2);
+    typeText(w.LEMBRETE, QStringLiteral("Y"));
+    QCOMPARE(w.LEMBRETE->text().size(), 40);
+    QCOMPARE(beeps, 3);
+
+    // Pasted by the keys, in place of the selection.
+    QGuiApplication::clipboard()->setText(QStringLiteral("XΩY€ωZ"));
+    w.LEMBRETE->selectAll();
+    press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("XY€Z"));
+    QCOMPARE(beeps, 4);
+    press(Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("XY€ZXY€Z"));
+    QCOMPARE(beeps, 5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("DE"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("XY€ZXY€ZDE"));
+    QCOMPARE(beeps, 5); // nothing lost, no beep
+
+    // Pasted from the context menu.
+    QGuiApplication::clipboard()->setText(QStringLiteral("ΩF"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                w.LEMBRETE->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w.LEMBRETE, &menuEvent);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("XY€ZXY€ZDEF"));
+    QCOMPARE(beeps, 6);
+
+    // Stored as shown.
+    w.BT1->click();
+    QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.join('|')));
+    Table header;
+    header.setDatabaseName(f.dataFolder());
+    header.setTableName(QStringLiteral("Cal_jur1.dbf"));
+    header.open();
+    QCOMPARE(header.fieldByName(QStringLiteral("LEMBRETE")).asString(),
+             QStringLiteral("XY€ZXY€ZDEF"));
+}
+
 void TestHeaderEntry::gravarWithNoDateLeavesTheState()
 {
     WindowFixture f;
@@ -611,8 +688,8 @@ void TestHeaderEntry::windowStates()
     QVERIFY(!w.BT1->isEnabled());
     QVERIFY(w.Panel3->isEnabled());
     // Changed header: by each of the three inputs.
-    for (QLineEdit *input :
-         {static_cast<QLineEdit *>(w.DATABASE), static_cast<QLineEdit *>(w.TAXA), w.LEMBRETE}) {
+    for (QLineEdit *input : {static_cast<QLineEdit *>(w.DATABASE), static_cast<QLineEdit *>(w.TAXA),
+                             static_cast<QLineEdit *>(w.LEMBRETE)}) {
         w.BT1->click();
         QVERIFY(!w.BT1->isEnabled());
         input->setFocus(Qt::TabFocusReason);
