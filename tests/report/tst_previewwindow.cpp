@@ -357,6 +357,54 @@ private slots:
         QCOMPARE(words(PdfText(f.saveAs)), words(PdfText(direct)));
     }
 
+    // A loaded report sets its text where the saved one did, glyph for glyph, with the kerning
+    // of the report's fonts, whatever the application's own font says: the program's windows
+    // draw their text unkerned, as Windows does.
+    void loadedReportKeepsTheGlyphPositions()
+    {
+        const QFont applicationFont = QApplication::font();
+        QFont unkerned = applicationFont;
+        unkerned.setKerning(false);
+        QApplication::setFont(unkerned);
+        auto restore = qScopeGuard([&] { QApplication::setFont(applicationFont); });
+
+        Fixture f(60);
+        const LaidOutPages pages(f.report.generate());
+        const QString direct = f.file("direct.pdf"), printed = f.file("printed.pdf");
+        WritePdf(pages, direct, PreviewWindow::kCaption);
+        PrintToPdf(pages, printed);
+        SaveReportFile(pages, f.file("saved.rel"));
+        const PicturePages loaded = LoadReportFile(f.file("saved.rel"));
+        const QString loadedPdf = f.file("loaded.pdf"), loadedPrinted = f.file("loaded-p.pdf");
+        WritePdf(loaded, loadedPdf, PreviewWindow::kCaption);
+        PrintToPdf(loaded, loadedPrinted);
+
+        for (const auto &[original, replayed] :
+             {std::pair{direct, loadedPdf}, std::pair{printed, loadedPrinted}}) {
+            const QList<PdfWord> want = PdfWords(original), got = PdfWords(replayed);
+            QVERIFY(want.size() > 100);
+            for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i) {
+                const PdfWord &a = want[i], &b = got[i];
+                // A tenth of a point: rounding; a pair of letters kerned or not differs by more.
+                const double apart = std::max({qAbs(a.box.left() - b.box.left()),
+                                               qAbs(a.box.right() - b.box.right()),
+                                               qAbs(a.box.top() - b.box.top())});
+                QVERIFY2(a.page == b.page && a.text == b.text && apart < 0.1,
+                         qPrintable(QStringLiteral("page %1 \"%2\" from %3 to %4 pt; "
+                                                   "loaded: page %5 \"%6\" from %7 to %8 pt")
+                                        .arg(a.page)
+                                        .arg(a.text)
+                                        .arg(a.box.left())
+                                        .arg(a.box.right())
+                                        .arg(b.page)
+                                        .arg(b.text)
+                                        .arg(b.box.left())
+                                        .arg(b.box.right())));
+            }
+            QCOMPARE(got.size(), want.size());
+        }
+    }
+
     // The screen shows a loaded report as it showed the report that was saved.
     void loadedReportLooksTheSameOnScreen()
     {
