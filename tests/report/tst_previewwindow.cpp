@@ -269,6 +269,59 @@ private slots:
         QCOMPARE(PdfInfo(f.printTo, "Title"), QStringLiteral("Previsão de Relatório"));
     }
 
+    // The report is Letter portrait: a printer set up in landscape, or on other paper, still
+    // gets upright Letter pages, each with its number at the foot.
+    void printsUprightWhateverTheSetup_data()
+    {
+        QTest::addColumn<QString>("where"); // the dialog the choice was made in
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<int>("paper"); // QPageSize::PageSizeId
+        QTest::newRow("landscape in the printer setup")
+            << "setup" << false << int(QPageSize::Letter);
+        QTest::newRow("landscape in the print dialog")
+            << "print" << false << int(QPageSize::Letter);
+        QTest::newRow("A4 landscape in the print dialog") << "print" << false << int(QPageSize::A4);
+        QTest::newRow("landscape, a loaded report") << "setup" << true << int(QPageSize::Letter);
+    }
+
+    void printsUprightWhateverTheSetup()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, fromFile);
+        QFETCH(int, paper);
+        Fixture f(150);
+        PreviewWindow &w = f.open();
+        if (fromFile) {
+            f.saveAs = f.openPath = f.file("saved.rel");
+            w.saveReport();
+            w.openReport();
+            QVERIFY(w.pagesFromFile());
+        }
+        auto turn = [paper](QPrinter &printer) {
+            printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+            printer.setPageOrientation(QPageLayout::Landscape);
+        };
+        if (where == QLatin1String("setup")) {
+            action(w, "setupPrinter")->trigger();
+            QVERIFY(f.setupPrinter);
+            turn(*f.setupPrinter);
+        } else {
+            f.choose = turn;
+        }
+        f.printTo = f.file("printed.pdf");
+        action(w, "print")->trigger();
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
+        QCOMPARE(PdfPageCount(f.printTo), 4);
+        QVERIFY2(PdfInfo(f.printTo, "Page size").startsWith(QStringLiteral("612 x 792 pts")),
+                 qPrintable(PdfInfo(f.printTo, "Page size")));
+        for (int page = 1; page <= 4; ++page) {
+            const QString text = PdfText(f.printTo, page);
+            QVERIFY2(
+                text.contains(QRegularExpression(QStringLiteral("Pág.\\s*%1(?!\\d)").arg(page))),
+                qPrintable(text));
+        }
+    }
+
     void cancelledPrintPrintsNothing()
     {
         Fixture f;
