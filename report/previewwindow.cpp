@@ -12,10 +12,14 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -102,7 +106,7 @@ PreviewWindow::PreviewWindow(Generator generate, QWidget *parent)
     m_preview->setOrientation(QPageLayout::Portrait);
     setCentralWidget(m_preview);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::paintPreview);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageBox);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::previewChanged);
 
     buildToolBar();
     showPages(std::move(firstPages), false);
@@ -190,6 +194,7 @@ void PreviewWindow::showPages(std::unique_ptr<ReportPages> pages, bool fromFile)
     PreparePrinter(*m_previewPrinter, *m_pages, kCaption);
     PreparePrinter(*m_printer, *m_pages, kCaption);
     m_preview->updatePreview();
+    showTopOfCurrentPage();
     updatePageBox();
 }
 
@@ -201,6 +206,42 @@ void PreviewWindow::paintPreview(QPrinter *printer)
             all.append(i);
         PaintPages(*m_pages, *printer, all);
     });
+}
+
+void PreviewWindow::previewChanged()
+{
+    // The fitting zooms follow the window's size: whenever the zoom changes (the window opening
+    // maximized, a resize), the top of the page comes back into view, which the view's own
+    // scaling about its centre would push out.
+    if (m_preview->zoomFactor() != m_shownZoom)
+        showTopOfCurrentPage();
+    updatePageBox();
+}
+
+void PreviewWindow::showTopOfCurrentPage()
+{
+    m_shownZoom = m_preview->zoomFactor();
+    auto *view = m_preview->findChild<QGraphicsView *>();
+    if (!view || !view->scene())
+        return;
+    // The pages, top to bottom; each one's position is its paper's top-left corner.
+    QList<QGraphicsItem *> pages;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (!item->parentItem())
+            pages.append(item);
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return a->scenePos().y() < b->scenePos().y();
+    });
+    const int index = currentPage() - 1;
+    if (index < 0 || index >= pages.size())
+        return;
+    // The paper's corner a little in from the view's, as the preview shows a page it turns to.
+    constexpr int kGap = 10;
+    const QPoint corner = view->mapFromScene(pages[index]->scenePos());
+    QScrollBar *vertical = view->verticalScrollBar();
+    vertical->setValue(vertical->value() + corner.y() - kGap);
+    QScrollBar *horizontal = view->horizontalScrollBar();
+    horizontal->setValue(horizontal->value() + corner.x() - kGap);
 }
 
 void PreviewWindow::updatePageBox()
@@ -233,18 +274,21 @@ void PreviewWindow::setDialogs(PreviewDialogs dialogs)
 void PreviewWindow::zoomWholePage()
 {
     m_preview->fitInView();
+    showTopOfCurrentPage();
     findChild<QAction *>(QStringLiteral("zoomWholePage"))->setChecked(true);
 }
 
 void PreviewWindow::zoomActualSize()
 {
     m_preview->setZoomFactor(1.0);
+    showTopOfCurrentPage();
     findChild<QAction *>(QStringLiteral("zoomActualSize"))->setChecked(true);
 }
 
 void PreviewWindow::zoomPageWidth()
 {
     m_preview->fitToWidth();
+    showTopOfCurrentPage();
     findChild<QAction *>(QStringLiteral("zoomPageWidth"))->setChecked(true);
 }
 
@@ -271,6 +315,7 @@ void PreviewWindow::lastPage()
 void PreviewWindow::goToPage(int page)
 {
     m_preview->setCurrentPage(std::clamp(page, 1, std::max(1, pageCount())));
+    showTopOfCurrentPage();
     updatePageBox();
 }
 

@@ -78,6 +78,9 @@ protected:
 private:
     void buildToolBar();
     void showPages(std::unique_ptr<ReportPages> pages, bool fromFile);
+    // Scrolls the top of the current page into view, as a page change does.
+    void showTopOfCurrentPage();
+    void previewChanged();
     void paintPreview(QPrinter *printer);
     void updatePageBox();
     template <typename Operation> void guarded(Operation operation);
@@ -92,4 +95,5 @@ private:
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageCountLabel = nullptr;
     QCheckBox *m_duplexBox = nullptr;
+    qreal m_shownZoom = 0; // the zoom the top of the page was last shown at
 };

@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -157,6 +159,73 @@ private slots:
         QCOMPARE(preview->zoomFactor(), 1.0);
         action(w, "zoomPageWidth")->trigger();
         QCOMPARE(preview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    }
+
+    // Where the paper of the page in view begins, in rows of the preview's viewport: the first
+    // row, down its middle, that is paper (white) after one that is not; -1 when the view opens
+    // on paper already, its top edge scrolled away.
+    static int paperTop(PreviewWindow &w)
+    {
+        auto *view = w.previewWidget()->findChild<QGraphicsView *>();
+        const QImage shot =
+            view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int x = shot.width() / 2;
+        const QRgb white = qRgb(255, 255, 255);
+        if (shot.pixel(x, 0) == white)
+            return -1;
+        for (int y = 1; y < shot.height(); ++y)
+            if (shot.pixel(x, y) == white)
+                return y;
+        return -1;
+    }
+
+    // At every opening, load and zoom change the preview shows the top of the current page:
+    // the heading, the reminder and the base date are in view without scrolling.
+    void showsTheTopOfThePage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("then");
+        for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+            const QByteArray at =
+                QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            for (const char *then :
+                 {"opening", "Abrir", "100 %", "page width", "whole page", "page 3, then 100 %"})
+                QTest::newRow(at + ", " + then) << size << QString::fromLatin1(then);
+        }
+    }
+
+    void showsTheTopOfThePage()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, then);
+        Fixture f(150);
+        PreviewWindow &w = f.open();
+        w.showNormal();
+        w.resize(size);
+        QApplication::processEvents();
+        if (then == QLatin1String("Abrir")) {
+            f.saveAs = f.openPath = f.file("saved.rel");
+            w.saveReport();
+            // Down page 1, as a user reading it.
+            w.previewWidget()->findChild<QGraphicsView *>()->verticalScrollBar()->setValue(300);
+            w.openReport();
+            QVERIFY(w.pagesFromFile());
+        } else if (then == QLatin1String("100 %")) {
+            action(w, "zoomActualSize")->trigger();
+        } else if (then == QLatin1String("page width")) {
+            action(w, "zoomWholePage")->trigger();
+            action(w, "zoomPageWidth")->trigger();
+        } else if (then == QLatin1String("whole page")) {
+            action(w, "zoomWholePage")->trigger();
+        } else if (then == QLatin1String("page 3, then 100 %")) {
+            w.goToPage(3);
+            action(w, "zoomActualSize")->trigger();
+            QCOMPARE(w.currentPage(), 3);
+        }
+        QApplication::processEvents();
+        const int top = paperTop(w);
+        QVERIFY2(top > 0 && top <= 60,
+                 qPrintable(QStringLiteral("the paper begins at row %1").arg(top)));
     }
 
     void navigation()
