@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QtTest>
 
 // The preview window around the calculation report: its frame and commands, printing through
@@ -188,8 +189,8 @@ private slots:
         for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
             const QByteArray at =
                 QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-            for (const char *then :
-                 {"opening", "Abrir", "100 %", "page width", "whole page", "page 3, then 100 %"})
+            for (const char *then : {"opening", "Abrir", "100 %", "page width", "whole page",
+                                     "zoom in", "zoom out", "page 3, then 100 %"})
                 QTest::newRow(at + ", " + then) << size << QString::fromLatin1(then);
         }
     }
@@ -217,6 +218,10 @@ private slots:
             action(w, "zoomPageWidth")->trigger();
         } else if (then == QLatin1String("whole page")) {
             action(w, "zoomWholePage")->trigger();
+        } else if (then == QLatin1String("zoom in")) {
+            QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier);
+        } else if (then == QLatin1String("zoom out")) {
+            QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
         } else if (then == QLatin1String("page 3, then 100 %")) {
             w.goToPage(3);
             action(w, "zoomActualSize")->trigger();
@@ -260,6 +265,124 @@ private slots:
         QCOMPARE(w.currentPage(), 4);
         QTest::keyClick(&w, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(w.currentPage(), 1);
+    }
+
+    // The keys a preview user expects, from the page in view: each turns to its page and shows
+    // its top.
+    void pageKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << 3 << 1;
+        QTest::newRow("End") << int(Qt::Key_End) << none << 2 << 4;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << 3 << 1;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << ctrl << 1 << 4;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << 2 << 3;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << 3 << 2;
+        QTest::newRow("Page Up on page 1") << int(Qt::Key_PageUp) << none << 1 << 1;
+    }
+
+    void pageKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Fixture f(150);
+        PreviewWindow &w = f.open();
+        w.goToPage(from);
+        // Down the page, as a user reading it.
+        auto *view = w.previewWidget()->findChild<QGraphicsView *>();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 50);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && w.isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w.currentPage(), to);
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("pageBox"))->value(), to);
+        const int top = paperTop(w);
+        QVERIFY2(top > 0 && top <= 60,
+                 qPrintable(QStringLiteral("the paper begins at row %1").arg(top)));
+    }
+
+    // Ctrl++ (or Ctrl+=, where + needs Shift) and Ctrl+- zoom in and out; the zoom is then none
+    // of the three modes of the bar.
+    void zoomKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("in");
+        QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << true;
+        QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << true;
+        QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << false;
+    }
+
+    void zoomKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, in);
+        Fixture f;
+        PreviewWindow &w = f.open();
+        const qreal before = w.previewWidget()->zoomFactor();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        const qreal after = w.previewWidget()->zoomFactor();
+        QVERIFY2(in ? after > before * 1.05 : after < before / 1.05,
+                 qPrintable(QStringLiteral("%1 to %2").arg(before).arg(after)));
+        QCOMPARE(w.previewWidget()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        for (const char *mode : {"zoomWholePage", "zoomActualSize", "zoomPageWidth"})
+            QVERIFY2(!action(w, mode)->isChecked(), mode);
+        // A mode chosen again is checked again.
+        action(w, "zoomPageWidth")->trigger();
+        QVERIFY(action(w, "zoomPageWidth")->isChecked());
+        QCOMPARE(w.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    }
+
+    // Every command of the bar stays in view, whatever the window's width (the commands of the
+    // document go under the others when both do not fit side by side), and the tooltips of those
+    // with keys name them.
+    void toolBarShowsEveryCommand_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("800x600") << QSize(800, 600) << false;
+        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << false;
+        QTest::newRow("1600x1200") << QSize(1600, 1200) << true;
+    }
+
+    void toolBarShowsEveryCommand()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, oneRow);
+        Fixture f;
+        PreviewWindow &w = f.open();
+        w.showNormal();
+        w.resize(size);
+        QApplication::processEvents();
+        const QList<QToolBar *> bars = w.findChildren<QToolBar *>();
+        QCOMPARE(bars.size(), 2);
+        QCOMPARE(bars[0]->geometry().top() == bars[1]->geometry().top(), oneRow);
+        QStringList shown;
+        for (QToolBar *bar : bars) {
+            for (QAction *command : bar->actions()) {
+                QWidget *button = bar->widgetForAction(command);
+                if (!button || command->isSeparator())
+                    continue;
+                const QRect where(button->mapTo(&w, QPoint(0, 0)), button->size());
+                QVERIFY2(button->isVisible() && w.rect().contains(where),
+                         qPrintable(command->objectName() + button->objectName()));
+                shown << command->objectName();
+            }
+        }
+        for (const char *name :
+             {"zoomWholePage", "zoomActualSize", "zoomPageWidth", "firstPage", "previousPage",
+              "nextPage", "lastPage", "setupPrinter", "print", "save", "open", "close"})
+            QVERIFY2(shown.contains(QLatin1String(name)), name);
+        QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("duplexBox"))->isVisible());
+        QCOMPARE(action(w, "open")->toolTip(), QStringLiteral("Abrir um relatório salvo (Ctrl+O)"));
+        QCOMPARE(action(w, "close")->toolTip(), QStringLiteral("Fechar a previsão (Esc)"));
+        QVERIFY(action(w, "firstPage")->toolTip().contains(QStringLiteral("Home")));
     }
 
     void printerSetupAndDoubleSided()
