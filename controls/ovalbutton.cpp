@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/ovalbutton.h"
 
+#include "controls/glyph.h"
 #include "controls/hls.h"
 
 #include <QApplication>
@@ -158,8 +159,7 @@ void TOvalButton::setGlyph(const QImage &glyph)
 {
     m_glyph = glyph;
     // An empty image has no bottom-left pixel; it gives black, the value at creation.
-    m_transparentColor =
-        glyph.isNull() ? QColor(0, 0, 0) : plainRgb(QColor(glyph.pixel(0, glyph.height() - 1)));
+    m_transparentColor = GlyphTransparentColor(glyph);
     update();
 }
 

@@ -55,3 +55,16 @@ QByteArray ToCp1252(const QString &text)
     bytes.truncate(n);
     return bytes;
 }
+
+bool Cp1252Holds(QChar c)
+{
+    return c == QLatin1Char('?') || encodeChar(c.unicode()) != '?';
+}
+
+bool Cp1252Holds(const QString &text)
+{
+    for (const QChar c : text)
+        if (!Cp1252Holds(c))
+            return false;
+    return true;
+}

@@ -13,3 +13,7 @@ inline QString FromCp1252(const QByteArray &bytes)
 }
 // Characters the code page lacks become '?', as the Windows conversion does.
 QByteArray ToCp1252(const QString &text);
+// Whether the code page has a byte for the character (half of a surrogate pair: no), and
+// whether it has one for every character of the text: what a text field can store unchanged.
+bool Cp1252Holds(QChar c);
+bool Cp1252Holds(const QString &text);

@@ -68,8 +68,10 @@ bool TryStrToDate(const QString &text, QDate *result)
     ++pos;
     if (!scanNumber(text, pos, 4, year, digits) || pos != text.size())
         return false;
-    if (year < 100) {
-        // The 50-year window: the century that puts the year no more than 50 years back.
+    if (digits <= 2) {
+        // A year typed with one or two digits is completed into the 50-year window: the century
+        // that puts it no more than 50 years back. Three or four digits stand as typed: 0001 is
+        // the year 1.
         const int centuryBase = Today().year() - 50;
         year += centuryBase / 100 * 100;
         if (year < centuryBase)

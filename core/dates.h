@@ -15,8 +15,9 @@ QString ShortDateText(const QDate &date);
 QString ShortDateText(int dayNumber);
 
 // The system's date conversion: three numbers separated by "/", blanks around them skipped,
-// day and month of one or two digits, a year of one to four digits; a year below 100 is
-// completed into the 50-year window around the current year. Throws ConvertError
+// day and month of one or two digits, a year of one to four digits; a year typed with one or two
+// digits is completed into the 50-year window around the current year, one of three or four
+// digits stands as typed (0001 is the year 1). Throws ConvertError
 // "'<text>' is not a valid date".
 QDate StrToDate(const QString &text);
 bool TryStrToDate(const QString &text, QDate *result);

@@ -12,10 +12,15 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -28,7 +33,10 @@ namespace
 
 std::function<void(PreviewWindow &)> g_openedHook;
 
-enum class Item { Action, ZoomAction, Separator, PageBox, DuplexBox };
+// Action: a command on the bar; ZoomAction: one of the three zoom modes; KeyAction: a command
+// reached by its keys only; NextBar: what follows goes on a second bar, beside the first when
+// the window is wide enough for both and under it otherwise, so no command is ever hidden.
+enum class Item { Action, ZoomAction, KeyAction, Separator, PageBox, DuplexBox, NextBar };
 
 constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
 
@@ -37,7 +45,7 @@ struct ToolRow {
     const char *objectName;
     const char *text;
     const char *toolTip;
-    const char *shortcut; // portable key text
+    const char *shortcuts; // portable key texts, "; " between two
     QStyle::StandardPixmap icon;
     void (PreviewWindow::*slot)();
 };
@@ -47,13 +55,15 @@ const ToolRow kToolRows[] = {
     {Item::ZoomAction, "zoomWholePage", "Página inteira",    "Mostrar a página inteira",            "",          kNoIcon, &PreviewWindow::zoomWholePage},
     {Item::ZoomAction, "zoomActualSize", "100 %",            "Mostrar a página em tamanho real",    "",          kNoIcon, &PreviewWindow::zoomActualSize},
     {Item::ZoomAction, "zoomPageWidth", "Largura da página", "Ajustar a página à largura da janela", "",         kNoIcon, &PreviewWindow::zoomPageWidth},
+    {Item::KeyAction,  "zoomIn",        "Aumentar",          "Aumentar o zoom",                     "Ctrl++; Ctrl+=", kNoIcon, &PreviewWindow::zoomIn},
+    {Item::KeyAction,  "zoomOut",       "Diminuir",          "Diminuir o zoom",                     "Ctrl+-",    kNoIcon, &PreviewWindow::zoomOut},
     {Item::Separator,  "", "", "", "", kNoIcon, nullptr},
-    {Item::Action,     "firstPage",    "Primeira",  "Primeira página", "Ctrl+Home", QStyle::SP_MediaSkipBackward, &PreviewWindow::firstPage},
+    {Item::Action,     "firstPage",    "Primeira",  "Primeira página", "Ctrl+Home; Home", QStyle::SP_MediaSkipBackward, &PreviewWindow::firstPage},
     {Item::Action,     "previousPage", "Anterior",  "Página anterior", "PgUp",      QStyle::SP_MediaSeekBackward, &PreviewWindow::previousPage},
     {Item::PageBox,    "", "", "", "", kNoIcon, nullptr},
     {Item::Action,     "nextPage",     "Próxima",   "Próxima página",  "PgDown",    QStyle::SP_MediaSeekForward,  &PreviewWindow::nextPage},
-    {Item::Action,     "lastPage",     "Última",    "Última página",   "Ctrl+End",  QStyle::SP_MediaSkipForward,  &PreviewWindow::lastPage},
-    {Item::Separator,  "", "", "", "", kNoIcon, nullptr},
+    {Item::Action,     "lastPage",     "Última",    "Última página",   "Ctrl+End; End", QStyle::SP_MediaSkipForward,  &PreviewWindow::lastPage},
+    {Item::NextBar,    "", "", "", "", kNoIcon, nullptr},
     {Item::Action,     "setupPrinter", "Configurar", "Configurar a impressora", "",     QStyle::SP_FileDialogDetailedView, &PreviewWindow::setupPrinter},
     {Item::Action,     "print",        "Imprimir",   "Imprimir o relatório",    "Ctrl+P", QStyle::SP_DialogYesButton,      &PreviewWindow::printReport},
     {Item::DuplexBox,  "", "", "", "", kNoIcon, nullptr},
@@ -102,7 +112,7 @@ PreviewWindow::PreviewWindow(Generator generate, QWidget *parent)
     m_preview->setOrientation(QPageLayout::Portrait);
     setCentralWidget(m_preview);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::paintPreview);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageBox);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::previewChanged);
 
     buildToolBar();
     showPages(std::move(firstPages), false);
@@ -112,18 +122,30 @@ PreviewWindow::PreviewWindow(Generator generate, QWidget *parent)
 
 PreviewWindow::~PreviewWindow() = default;
 
-void PreviewWindow::buildToolBar()
+QToolBar *PreviewWindow::addPreviewToolBar(const QString &name)
 {
-    QToolBar *bar = addToolBar(QStringLiteral("Previsão"));
-    bar->setObjectName(QStringLiteral("previewToolBar"));
+    QToolBar *bar = addToolBar(name);
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto *zoomGroup = new QActionGroup(this);
+    return bar;
+}
+
+void PreviewWindow::buildToolBar()
+{
+    QToolBar *bar = addPreviewToolBar(QStringLiteral("Previsão"));
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    m_zoomGroup = new QActionGroup(this);
+    // Zooming in or out leaves none of the three modes chosen.
+    m_zoomGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
 
     for (const ToolRow &row : kToolRows) {
         switch (row.item) {
         case Item::Separator:
             bar->addSeparator();
+            break;
+        case Item::NextBar:
+            bar = m_secondToolBar = addPreviewToolBar(QStringLiteral("Documento"));
+            bar->setObjectName(QStringLiteral("documentToolBar"));
             break;
         case Item::PageBox: {
             m_pageBox = new QSpinBox(bar);
@@ -146,28 +168,59 @@ void PreviewWindow::buildToolBar()
             bar->addWidget(m_duplexBox);
             break;
         case Item::Action:
-        case Item::ZoomAction: {
+        case Item::ZoomAction:
+        case Item::KeyAction: {
             auto *action = new QAction(QString::fromUtf8(row.text), this);
             action->setObjectName(QString::fromLatin1(row.objectName));
-            action->setToolTip(QString::fromUtf8(row.toolTip));
             if (row.icon != kNoIcon)
                 action->setIcon(style()->standardIcon(row.icon));
-            if (*row.shortcut)
-                action->setShortcut(QKeySequence::fromString(QString::fromLatin1(row.shortcut),
-                                                             QKeySequence::PortableText));
+            const QList<QKeySequence> keys = QKeySequence::listFromString(
+                QString::fromLatin1(row.shortcuts), QKeySequence::PortableText);
+            action->setShortcuts(keys);
+            // The tooltip names the keys, for whoever looks for a command without the mouse.
+            QString toolTip = QString::fromUtf8(row.toolTip);
+            if (!keys.isEmpty())
+                toolTip += QStringLiteral(" (%1)").arg(
+                    QKeySequence::listToString(keys, QKeySequence::NativeText)
+                        .replace(QLatin1String("; "), QLatin1String(", ")));
+            action->setToolTip(toolTip);
             if (row.item == Item::ZoomAction) {
                 action->setCheckable(true);
-                zoomGroup->addAction(action);
+                m_zoomGroup->addAction(action);
             }
             if (row.slot)
                 connect(action, &QAction::triggered, this, row.slot);
             else
                 connect(action, &QAction::triggered, this, &QWidget::close);
-            bar->addAction(action);
+            if (row.item == Item::KeyAction)
+                addAction(action); // its keys work anywhere in the window
+            else
+                bar->addAction(action);
             break;
         }
         }
     }
+}
+
+void PreviewWindow::arrangeToolBars()
+{
+    if (!m_secondToolBar)
+        return;
+    const QToolBar *first = findChild<QToolBar *>(QStringLiteral("previewToolBar"));
+    const bool fitOnOneRow =
+        first->sizeHint().width() + m_secondToolBar->sizeHint().width() <= width();
+    if (fitOnOneRow == !toolBarBreak(m_secondToolBar))
+        return;
+    if (fitOnOneRow)
+        removeToolBarBreak(m_secondToolBar);
+    else
+        insertToolBarBreak(m_secondToolBar);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    arrangeToolBars();
 }
 
 template <typename Operation> void PreviewWindow::guarded(Operation operation)
@@ -190,6 +243,7 @@ void PreviewWindow::showPages(std::unique_ptr<ReportPages> pages, bool fromFile)
     PreparePrinter(*m_previewPrinter, *m_pages, kCaption);
     PreparePrinter(*m_printer, *m_pages, kCaption);
     m_preview->updatePreview();
+    showTopOfCurrentPage();
     updatePageBox();
 }
 
@@ -201,6 +255,42 @@ void PreviewWindow::paintPreview(QPrinter *printer)
             all.append(i);
         PaintPages(*m_pages, *printer, all);
     });
+}
+
+void PreviewWindow::previewChanged()
+{
+    // The fitting zooms follow the window's size: whenever the zoom changes (the window opening
+    // maximized, a resize), the top of the page comes back into view, which the view's own
+    // scaling about its centre would push out.
+    if (m_preview->zoomFactor() != m_shownZoom)
+        showTopOfCurrentPage();
+    updatePageBox();
+}
+
+void PreviewWindow::showTopOfCurrentPage()
+{
+    m_shownZoom = m_preview->zoomFactor();
+    auto *view = m_preview->findChild<QGraphicsView *>();
+    if (!view || !view->scene())
+        return;
+    // The pages, top to bottom; each one's position is its paper's top-left corner.
+    QList<QGraphicsItem *> pages;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (!item->parentItem())
+            pages.append(item);
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return a->scenePos().y() < b->scenePos().y();
+    });
+    const int index = currentPage() - 1;
+    if (index < 0 || index >= pages.size())
+        return;
+    // The paper's corner a little in from the view's, as the preview shows a page it turns to.
+    constexpr int kGap = 10;
+    const QPoint corner = view->mapFromScene(pages[index]->scenePos());
+    QScrollBar *vertical = view->verticalScrollBar();
+    vertical->setValue(vertical->value() + corner.y() - kGap);
+    QScrollBar *horizontal = view->horizontalScrollBar();
+    horizontal->setValue(horizontal->value() + corner.x() - kGap);
 }
 
 void PreviewWindow::updatePageBox()
@@ -233,18 +323,37 @@ void PreviewWindow::setDialogs(PreviewDialogs dialogs)
 void PreviewWindow::zoomWholePage()
 {
     m_preview->fitInView();
+    showTopOfCurrentPage();
     findChild<QAction *>(QStringLiteral("zoomWholePage"))->setChecked(true);
 }
 
 void PreviewWindow::zoomActualSize()
 {
     m_preview->setZoomFactor(1.0);
+    showTopOfCurrentPage();
     findChild<QAction *>(QStringLiteral("zoomActualSize"))->setChecked(true);
+}
+
+void PreviewWindow::zoomIn()
+{
+    m_preview->zoomIn();
+    if (QAction *mode = m_zoomGroup->checkedAction())
+        mode->setChecked(false);
+    showTopOfCurrentPage();
+}
+
+void PreviewWindow::zoomOut()
+{
+    m_preview->zoomOut();
+    if (QAction *mode = m_zoomGroup->checkedAction())
+        mode->setChecked(false);
+    showTopOfCurrentPage();
 }
 
 void PreviewWindow::zoomPageWidth()
 {
     m_preview->fitToWidth();
+    showTopOfCurrentPage();
     findChild<QAction *>(QStringLiteral("zoomPageWidth"))->setChecked(true);
 }
 
@@ -271,6 +380,7 @@ void PreviewWindow::lastPage()
 void PreviewWindow::goToPage(int page)
 {
     m_preview->setCurrentPage(std::clamp(page, 1, std::max(1, pageCount())));
+    showTopOfCurrentPage();
     updatePageBox();
 }
 

@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 
+class QActionGroup;
 class QCheckBox;
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
 class QSpinBox;
+class QToolBar;
 
 // The report preview: a normal window (not modal, not on top) that opens maximized and shows
 // the pages, with zoom, page navigation, printer setup, printing, "Frente e Verso", saving
@@ -58,6 +60,8 @@ public slots:
     void zoomWholePage();
     void zoomActualSize();
     void zoomPageWidth();
+    void zoomIn();
+    void zoomOut();
     void firstPage();
     void previousPage();
     void nextPage();
@@ -74,10 +78,17 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QToolBar *addPreviewToolBar(const QString &name);
     void buildToolBar();
+    // The second bar beside the first when both fit the window's width, under it otherwise.
+    void arrangeToolBars();
     void showPages(std::unique_ptr<ReportPages> pages, bool fromFile);
+    // Scrolls the top of the current page into view, as a page change does.
+    void showTopOfCurrentPage();
+    void previewChanged();
     void paintPreview(QPrinter *printer);
     void updatePageBox();
     template <typename Operation> void guarded(Operation operation);
@@ -92,4 +103,7 @@ private:
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageCountLabel = nullptr;
     QCheckBox *m_duplexBox = nullptr;
+    QActionGroup *m_zoomGroup = nullptr;
+    QToolBar *m_secondToolBar = nullptr;
+    qreal m_shownZoom = 0; // the zoom the top of the page was last shown at
 };

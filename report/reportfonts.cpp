@@ -47,6 +47,11 @@ QFont makeReportQFont(const ReportFont &font)
     // Unhinted outlines keep advances proportional at any scale.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
+    // Kerned, and said so: a property a font leaves unset is taken from the application's font
+    // when a painter is given it, and the program's font turns kerning off for its windows.
+    // The glyph runs of the paper kern by their own advances; text drawn into a picture (the
+    // report file, the preview's pages) is laid out again from this font when it replays.
+    f.setKerning(true);
     return f;
 }
 

@@ -23,6 +23,14 @@ QPageSize pageSizeOf(const ReportPages &pages)
     return QPageSize(pages.pageSize(), QPageSize::Millimeter);
 }
 
+// Paper of the pages' size, portrait, positions from the paper's corner.
+void usePagesPaper(QPrinter &printer, const ReportPages &pages)
+{
+    printer.setPageSize(pageSizeOf(pages));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+}
+
 QString printerDescription(const QPrinter &printer)
 {
     if (!printer.outputFileName().isEmpty())
@@ -85,13 +93,14 @@ void PaintPages(const ReportPages &pages, QPagedPaintDevice &device, const QVect
 void PreparePrinter(QPrinter &printer, const ReportPages &pages, const QString &documentName)
 {
     printer.setDocName(documentName);
-    printer.setPageSize(pageSizeOf(pages));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setFullPage(true);
+    usePagesPaper(printer, pages);
 }
 
 void PrintPages(const ReportPages &pages, QPrinter &printer)
 {
+    // The pages' own paper, upright, whatever the printer setup or the print dialog was left
+    // at: on a sheet turned sideways the foot of every page, with its number, falls off.
+    usePagesPaper(printer, pages);
     if (pages.requiredResolution() > 0 && printer.resolution() != pages.requiredResolution())
         printer.setResolution(pages.requiredResolution());
     const QVector<int> order = PrintOrder(printer, pages.pageCount());

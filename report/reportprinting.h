@@ -21,7 +21,8 @@ void PaintPages(const ReportPages &pages, QPagedPaintDevice &device, const QVect
 // the document name of the job.
 void PreparePrinter(QPrinter &printer, const ReportPages &pages, const QString &documentName);
 
-// Prints on a prepared printer, honouring its page range and copies.
+// Prints on a prepared printer, honouring its page range and copies, always on the pages' own
+// paper in portrait, whatever paper or orientation was chosen since.
 void PrintPages(const ReportPages &pages, QPrinter &printer);
 
 // Writes all pages as a PDF titled `title`; an existing file is replaced only when the new one

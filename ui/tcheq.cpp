@@ -8,10 +8,13 @@
 #include "controls/application.h"
 #include "controls/dbgrid.h"
 #include "controls/dbnavigator.h"
+#include "controls/glyph.h"
 #include "controls/maskedit.h"
 #include "controls/messages.h"
 #include "controls/ovalbutton.h"
+#include "controls/plainedit.h"
 #include "controls/windowsmetricsstyle.h"
+#include "core/codepage.h"
 #include "core/errors.h"
 #include "core/workingfolder.h"
 #include "ui/accessiblenames.h"
@@ -120,7 +123,7 @@ void TCHEQ::createControls()
     TAXA = new MaskEdit(QStringLiteral("!##9.99;_"), Panel2);
     Label9 = new QLabel(Panel2);
     Label5 = new QLabel(Panel2);
-    LEMBRETE = new QLineEdit(Panel2);
+    LEMBRETE = new PlainEdit(Panel2);
     BT1 = new QPushButton(Panel2);
 
     DBGrid1 = new DBGrid(Panel3);
@@ -245,6 +248,9 @@ void TCHEQ::applyLayout()
     TAXA->setAutoSelect(true);
     TAXA->setMaskedText(QStringLiteral("   .  "));
     LEMBRETE->setMaxLength(40);
+    // Only what the header table's code page can store: another character would be stored as
+    // "?" without a word.
+    LEMBRETE->setCharacterTest([](QChar c) { return Cp1252Holds(c); });
 
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
     SpeedButton2->setAutoRaise(true);
@@ -258,7 +264,8 @@ void TCHEQ::applyLayout()
     for (QRadioButton *mode : {RadioButton1, RadioButton2})
         mode->setStyle(windowsMetrics); // the captions need Windows' gap to show whole
     RadioButton1->setChecked(true);
-    BT1->setIcon(QIcon(QPixmap::fromImage(Pictures::CheckGlyph())));
+    // A glyph push button leaves out its glyph's bottom-left colour, as the oval buttons do.
+    BT1->setIcon(QIcon(QPixmap::fromImage(TransparentGlyph(Pictures::CheckGlyph()))));
     BT1->setIconSize(QSize(25, 25));
     BT1->setAutoDefault(true); // Enter on the focused button presses it
     BT1->setEnabled(false);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "controls/plainedit.h" // LEMBRETE is one: users of it as a line edit need the whole type
 #include "core/bordero.h"
 #include "core/borderocsv.h"
 #include "core/calculationstore.h"
@@ -61,7 +62,7 @@ public:
     MaskEdit *TAXA = nullptr;
     QLabel *Label9 = nullptr;
     QLabel *Label5 = nullptr;
-    QLineEdit *LEMBRETE = nullptr;
+    PlainEdit *LEMBRETE = nullptr;
     QPushButton *BT1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
     QFrame *Shape1 = nullptr;

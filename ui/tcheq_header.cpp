@@ -6,7 +6,9 @@
 #include "controls/dbgrid.h"
 #include "controls/maskedit.h"
 #include "controls/ovalbutton.h"
+#include "controls/plainedit.h"
 #include "core/clock.h"
+#include "core/codepage.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -87,11 +89,13 @@ bool TCHEQ::eventFilter(QObject *watched, QEvent *event)
                 LEMBRETEKeyPress(enter);
                 return true;
             }
-            // Letters become capitals as they are typed.
+            // Letters become capitals as they are typed; one whose capital the table cannot
+            // store (µ) stays as it is.
             const QString text = key->text();
             if (!text.isEmpty() && text != text.toUpper() &&
                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                LEMBRETE->insert(text.toUpper());
+                const QString upper = text.toUpper();
+                LEMBRETE->insert(Cp1252Holds(upper) || !Cp1252Holds(text) ? upper : text);
                 return true;
             }
         }
@@ -139,7 +143,16 @@ void TCHEQ::DATABASEKeyPress(QChar &key)
 
 void TCHEQ::DATABASEExit()
 {
-    const QDate date = StrToDate(DATABASE->maskedText());
+    QDate date;
+    try {
+        date = StrToDate(DATABASE->maskedText());
+    } catch (const ConvertError &) {
+        // The focus, already on its way to the next input, comes back with the text selected,
+        // so that the clerk types the date again at once; the error box follows.
+        DATABASE->setFocus();
+        DATABASE->selectAll();
+        throw;
+    }
     QString text = ShortDateText(date);
     DATABASE->setMaskedText(text);
     if (!ValidateDateText(text))

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/clock.h"
+#include "core/codepage.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/numbers.h"
@@ -27,6 +28,8 @@ private slots:
     void validateDateText();
     void parseDecimal_data();
     void parseDecimal();
+    void cp1252Holds_data();
+    void cp1252Holds();
 };
 
 void TestTextRules::strToDate_data()
@@ -39,6 +42,13 @@ void TestTextRules::strToDate_data()
     QTest::newRow("two-digit year 24") << "01/02/24  " << QDate(2024, 2, 1);
     QTest::newRow("two-digit year 76") << "01/02/76" << QDate(1976, 2, 1);
     QTest::newRow("two-digit year 75") << "01/02/75" << QDate(2075, 2, 1);
+    QTest::newRow("one-digit year 5") << "01/02/5" << QDate(2005, 2, 1);
+    QTest::newRow("two-digit year 01") << "01/01/01" << QDate(2001, 1, 1);
+    // Three or four digits typed: the year as typed, also below 100.
+    QTest::newRow("four-digit year 0001") << "01/01/0001" << QDate(1, 1, 1);
+    QTest::newRow("four-digit year 0099") << "31/12/0099" << QDate(99, 12, 31);
+    QTest::newRow("three-digit year 024") << "01/02/024" << QDate(24, 2, 1);
+    QTest::newRow("four-digit year 0000") << "01/01/0000" << QDate();
     QTest::newRow("leap day") << "29/02/2024" << QDate(2024, 2, 29);
     QTest::newRow("no leap day") << "29/02/2023" << QDate();
     QTest::newRow("31 april") << "31/04/2024" << QDate();
@@ -194,6 +204,36 @@ void TestTextRules::parseDecimal()
     QCOMPARE(ParseDecimal(text, &v), ok);
     if (ok)
         QCOMPARE(v, value);
+}
+
+// What a text field of the tables can store unchanged: the characters of code page 1252.
+void TestTextRules::cp1252Holds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("plain letters") << "CLIENTE X" << true;
+    QTest::newRow("a question mark") << "?" << true;
+    QTest::newRow("accented capitals") << "ÇÃÉÕÜ" << true;
+    QTest::newRow("euro sign") << "€" << true;
+    QTest::newRow("Y with diaeresis") << "Ÿ" << true;
+    QTest::newRow("micro sign") << "µ" << true;
+    QTest::newRow("an unused byte's control") << QString(QChar(0x81)) << true;
+    QTest::newRow("Greek omega") << "ω" << false;
+    QTest::newRow("Greek capital omega") << "Ω" << false;
+    QTest::newRow("capital mu") << QString(QChar(0x039C)) << false;
+    QTest::newRow("a Chinese character") << "中" << false;
+    QTest::newRow("outside the first plane") << QString::fromUcs4(U"\U0001F600") << false;
+    QTest::newRow("one of them among others") << "ABCωDEF" << false;
+}
+
+void TestTextRules::cp1252Holds()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, holds);
+    QCOMPARE(Cp1252Holds(text), holds);
+    // What it holds comes back unchanged from the table's bytes.
+    if (holds)
+        QCOMPARE(FromCp1252(ToCp1252(text)), text);
 }
 
 QTEST_GUILESS_MAIN(TestTextRules)

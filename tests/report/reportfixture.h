@@ -9,6 +9,8 @@
 
 #include <QDate>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -98,6 +100,37 @@ inline QString PdfInfo(const QString &path, const QString &key)
 inline int PdfPageCount(const QString &path)
 {
     return PdfInfo(path, QStringLiteral("Pages")).toInt();
+}
+
+// One word of a PDF's text as pdftotext places it: its box in points from the page's corner.
+struct PdfWord {
+    int page = 0; // from 1
+    QString text;
+    QRectF box;
+};
+
+// Every word of every page, in the order pdftotext reads them.
+inline QList<PdfWord> PdfWords(const QString &path)
+{
+    const QString xhtml =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                              QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    static const QRegularExpression item(
+        QStringLiteral("<page |<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" "
+                       "xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    int page = 0;
+    for (auto it = item.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.append({page, m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
 }
 
 #include "report/reportpages.h"

@@ -12,10 +12,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QToolBar>
 #include <QtTest>
 
 // The preview window around the calculation report: its frame and commands, printing through
@@ -159,6 +162,77 @@ private slots:
         QCOMPARE(preview->zoomMode(), QPrintPreviewWidget::FitToWidth);
     }
 
+    // Where the paper of the page in view begins, in rows of the preview's viewport: the first
+    // row, down its middle, that is paper (white) after one that is not; -1 when the view opens
+    // on paper already, its top edge scrolled away.
+    static int paperTop(PreviewWindow &w)
+    {
+        auto *view = w.previewWidget()->findChild<QGraphicsView *>();
+        const QImage shot =
+            view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int x = shot.width() / 2;
+        const QRgb white = qRgb(255, 255, 255);
+        if (shot.pixel(x, 0) == white)
+            return -1;
+        for (int y = 1; y < shot.height(); ++y)
+            if (shot.pixel(x, y) == white)
+                return y;
+        return -1;
+    }
+
+    // At every opening, load and zoom change the preview shows the top of the current page:
+    // the heading, the reminder and the base date are in view without scrolling.
+    void showsTheTopOfThePage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("then");
+        for (const QSize size : {QSize(1280, 1024), QSize(1024, 768)}) {
+            const QByteArray at =
+                QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+            for (const char *then : {"opening", "Abrir", "100 %", "page width", "whole page",
+                                     "zoom in", "zoom out", "page 3, then 100 %"})
+                QTest::newRow(at + ", " + then) << size << QString::fromLatin1(then);
+        }
+    }
+
+    void showsTheTopOfThePage()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, then);
+        Fixture f(150);
+        PreviewWindow &w = f.open();
+        w.showNormal();
+        w.resize(size);
+        QApplication::processEvents();
+        if (then == QLatin1String("Abrir")) {
+            f.saveAs = f.openPath = f.file("saved.rel");
+            w.saveReport();
+            // Down page 1, as a user reading it.
+            w.previewWidget()->findChild<QGraphicsView *>()->verticalScrollBar()->setValue(300);
+            w.openReport();
+            QVERIFY(w.pagesFromFile());
+        } else if (then == QLatin1String("100 %")) {
+            action(w, "zoomActualSize")->trigger();
+        } else if (then == QLatin1String("page width")) {
+            action(w, "zoomWholePage")->trigger();
+            action(w, "zoomPageWidth")->trigger();
+        } else if (then == QLatin1String("whole page")) {
+            action(w, "zoomWholePage")->trigger();
+        } else if (then == QLatin1String("zoom in")) {
+            QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier);
+        } else if (then == QLatin1String("zoom out")) {
+            QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
+        } else if (then == QLatin1String("page 3, then 100 %")) {
+            w.goToPage(3);
+            action(w, "zoomActualSize")->trigger();
+            QCOMPARE(w.currentPage(), 3);
+        }
+        QApplication::processEvents();
+        const int top = paperTop(w);
+        QVERIFY2(top > 0 && top <= 60,
+                 qPrintable(QStringLiteral("the paper begins at row %1").arg(top)));
+    }
+
     void navigation()
     {
         Fixture f(150); // four pages
@@ -191,6 +265,124 @@ private slots:
         QCOMPARE(w.currentPage(), 4);
         QTest::keyClick(&w, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(w.currentPage(), 1);
+    }
+
+    // The keys a preview user expects, from the page in view: each turns to its page and shows
+    // its top.
+    void pageKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << 3 << 1;
+        QTest::newRow("End") << int(Qt::Key_End) << none << 2 << 4;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << 3 << 1;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << ctrl << 1 << 4;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << 2 << 3;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << 3 << 2;
+        QTest::newRow("Page Up on page 1") << int(Qt::Key_PageUp) << none << 1 << 1;
+    }
+
+    void pageKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        Fixture f(150);
+        PreviewWindow &w = f.open();
+        w.goToPage(from);
+        // Down the page, as a user reading it.
+        auto *view = w.previewWidget()->findChild<QGraphicsView *>();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 50);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && w.isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(w.currentPage(), to);
+        QCOMPARE(w.findChild<QSpinBox *>(QStringLiteral("pageBox"))->value(), to);
+        const int top = paperTop(w);
+        QVERIFY2(top > 0 && top <= 60,
+                 qPrintable(QStringLiteral("the paper begins at row %1").arg(top)));
+    }
+
+    // Ctrl++ (or Ctrl+=, where + needs Shift) and Ctrl+- zoom in and out; the zoom is then none
+    // of the three modes of the bar.
+    void zoomKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("in");
+        QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << true;
+        QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << true;
+        QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << false;
+    }
+
+    void zoomKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, in);
+        Fixture f;
+        PreviewWindow &w = f.open();
+        const qreal before = w.previewWidget()->zoomFactor();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        const qreal after = w.previewWidget()->zoomFactor();
+        QVERIFY2(in ? after > before * 1.05 : after < before / 1.05,
+                 qPrintable(QStringLiteral("%1 to %2").arg(before).arg(after)));
+        QCOMPARE(w.previewWidget()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        for (const char *mode : {"zoomWholePage", "zoomActualSize", "zoomPageWidth"})
+            QVERIFY2(!action(w, mode)->isChecked(), mode);
+        // A mode chosen again is checked again.
+        action(w, "zoomPageWidth")->trigger();
+        QVERIFY(action(w, "zoomPageWidth")->isChecked());
+        QCOMPARE(w.previewWidget()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    }
+
+    // Every command of the bar stays in view, whatever the window's width (the commands of the
+    // document go under the others when both do not fit side by side), and the tooltips of those
+    // with keys name them.
+    void toolBarShowsEveryCommand_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("800x600") << QSize(800, 600) << false;
+        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << false;
+        QTest::newRow("1600x1200") << QSize(1600, 1200) << true;
+    }
+
+    void toolBarShowsEveryCommand()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, oneRow);
+        Fixture f;
+        PreviewWindow &w = f.open();
+        w.showNormal();
+        w.resize(size);
+        QApplication::processEvents();
+        const QList<QToolBar *> bars = w.findChildren<QToolBar *>();
+        QCOMPARE(bars.size(), 2);
+        QCOMPARE(bars[0]->geometry().top() == bars[1]->geometry().top(), oneRow);
+        QStringList shown;
+        for (QToolBar *bar : bars) {
+            for (QAction *command : bar->actions()) {
+                QWidget *button = bar->widgetForAction(command);
+                if (!button || command->isSeparator())
+                    continue;
+                const QRect where(button->mapTo(&w, QPoint(0, 0)), button->size());
+                QVERIFY2(button->isVisible() && w.rect().contains(where),
+                         qPrintable(command->objectName() + button->objectName()));
+                shown << command->objectName();
+            }
+        }
+        for (const char *name :
+             {"zoomWholePage", "zoomActualSize", "zoomPageWidth", "firstPage", "previousPage",
+              "nextPage", "lastPage", "setupPrinter", "print", "save", "open", "close"})
+            QVERIFY2(shown.contains(QLatin1String(name)), name);
+        QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("duplexBox"))->isVisible());
+        QCOMPARE(action(w, "open")->toolTip(), QStringLiteral("Abrir um relatório salvo (Ctrl+O)"));
+        QCOMPARE(action(w, "close")->toolTip(), QStringLiteral("Fechar a previsão (Esc)"));
+        QVERIFY(action(w, "firstPage")->toolTip().contains(QStringLiteral("Home")));
     }
 
     void printerSetupAndDoubleSided()
@@ -267,6 +459,59 @@ private slots:
                      qPrintable(text));
         }
         QCOMPARE(PdfInfo(f.printTo, "Title"), QStringLiteral("Previsão de Relatório"));
+    }
+
+    // The report is Letter portrait: a printer set up in landscape, or on other paper, still
+    // gets upright Letter pages, each with its number at the foot.
+    void printsUprightWhateverTheSetup_data()
+    {
+        QTest::addColumn<QString>("where"); // the dialog the choice was made in
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<int>("paper"); // QPageSize::PageSizeId
+        QTest::newRow("landscape in the printer setup")
+            << "setup" << false << int(QPageSize::Letter);
+        QTest::newRow("landscape in the print dialog")
+            << "print" << false << int(QPageSize::Letter);
+        QTest::newRow("A4 landscape in the print dialog") << "print" << false << int(QPageSize::A4);
+        QTest::newRow("landscape, a loaded report") << "setup" << true << int(QPageSize::Letter);
+    }
+
+    void printsUprightWhateverTheSetup()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, fromFile);
+        QFETCH(int, paper);
+        Fixture f(150);
+        PreviewWindow &w = f.open();
+        if (fromFile) {
+            f.saveAs = f.openPath = f.file("saved.rel");
+            w.saveReport();
+            w.openReport();
+            QVERIFY(w.pagesFromFile());
+        }
+        auto turn = [paper](QPrinter &printer) {
+            printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+            printer.setPageOrientation(QPageLayout::Landscape);
+        };
+        if (where == QLatin1String("setup")) {
+            action(w, "setupPrinter")->trigger();
+            QVERIFY(f.setupPrinter);
+            turn(*f.setupPrinter);
+        } else {
+            f.choose = turn;
+        }
+        f.printTo = f.file("printed.pdf");
+        action(w, "print")->trigger();
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
+        QCOMPARE(PdfPageCount(f.printTo), 4);
+        QVERIFY2(PdfInfo(f.printTo, "Page size").startsWith(QStringLiteral("612 x 792 pts")),
+                 qPrintable(PdfInfo(f.printTo, "Page size")));
+        for (int page = 1; page <= 4; ++page) {
+            const QString text = PdfText(f.printTo, page);
+            QVERIFY2(
+                text.contains(QRegularExpression(QStringLiteral("Pág.\\s*%1(?!\\d)").arg(page))),
+                qPrintable(text));
+        }
     }
 
     void cancelledPrintPrintsNothing()
@@ -355,6 +600,54 @@ private slots:
         f.saveAs = f.file("loaded-saved.pdf");
         again.saveReport();
         QCOMPARE(words(PdfText(f.saveAs)), words(PdfText(direct)));
+    }
+
+    // A loaded report sets its text where the saved one did, glyph for glyph, with the kerning
+    // of the report's fonts, whatever the application's own font says: the program's windows
+    // draw their text unkerned, as Windows does.
+    void loadedReportKeepsTheGlyphPositions()
+    {
+        const QFont applicationFont = QApplication::font();
+        QFont unkerned = applicationFont;
+        unkerned.setKerning(false);
+        QApplication::setFont(unkerned);
+        auto restore = qScopeGuard([&] { QApplication::setFont(applicationFont); });
+
+        Fixture f(60);
+        const LaidOutPages pages(f.report.generate());
+        const QString direct = f.file("direct.pdf"), printed = f.file("printed.pdf");
+        WritePdf(pages, direct, PreviewWindow::kCaption);
+        PrintToPdf(pages, printed);
+        SaveReportFile(pages, f.file("saved.rel"));
+        const PicturePages loaded = LoadReportFile(f.file("saved.rel"));
+        const QString loadedPdf = f.file("loaded.pdf"), loadedPrinted = f.file("loaded-p.pdf");
+        WritePdf(loaded, loadedPdf, PreviewWindow::kCaption);
+        PrintToPdf(loaded, loadedPrinted);
+
+        for (const auto &[original, replayed] :
+             {std::pair{direct, loadedPdf}, std::pair{printed, loadedPrinted}}) {
+            const QList<PdfWord> want = PdfWords(original), got = PdfWords(replayed);
+            QVERIFY(want.size() > 100);
+            for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i) {
+                const PdfWord &a = want[i], &b = got[i];
+                // A tenth of a point: rounding; a pair of letters kerned or not differs by more.
+                const double apart = std::max({qAbs(a.box.left() - b.box.left()),
+                                               qAbs(a.box.right() - b.box.right()),
+                                               qAbs(a.box.top() - b.box.top())});
+                QVERIFY2(a.page == b.page && a.text == b.text && apart < 0.1,
+                         qPrintable(QStringLiteral("page %1 \"%2\" from %3 to %4 pt; "
+                                                   "loaded: page %5 \"%6\" from %7 to %8 pt")
+                                        .arg(a.page)
+                                        .arg(a.text)
+                                        .arg(a.box.left())
+                                        .arg(a.box.right())
+                                        .arg(b.page)
+                                        .arg(b.text)
+                                        .arg(b.box.left())
+                                        .arg(b.box.right())));
+            }
+            QCOMPARE(got.size(), want.size());
+        }
     }
 
     // The screen shows a loaded report as it showed the report that was saved.

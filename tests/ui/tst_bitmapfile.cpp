@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "support/tempfolder.h"
+#include "tools/artwork.h"
 #include "ui/bitmapfile.h"
 
 #include <QBuffer>
@@ -75,6 +76,47 @@ QByteArray writtenByQt(const QImage &image)
     return bytes;
 }
 
+// A 256-colour bitmap run-length encoded (RLE8): `rows` rows of `width` pixels, each row one
+// run of colour index y; `imageSize` is what the header says the runs take (-1: their size).
+QByteArray rle8Bitmap(int width, int rows, qint64 imageSize = -1)
+{
+    QByteArray runs;
+    for (int y = 0; y < rows; ++y) {
+        const char run[] = {char(width), char(y), 0, 0}; // a run, then the end of the row
+        runs.append(run, 4);
+    }
+    runs.append("\0\1", 2); // the end of the picture
+    const int offset = 14 + 40 + 256 * 4;
+    QByteArray bytes(offset, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(bytes, 2, quint32(offset + runs.size()));
+    put32(bytes, 10, quint32(offset));
+    put32(bytes, 14, 40);
+    put32(bytes, 18, quint32(width));
+    put32(bytes, 22, quint32(rows));
+    put16(bytes, 26, 1);
+    put16(bytes, 28, 8);
+    put32(bytes, 30, 1); // RLE8
+    put32(bytes, 34, quint32(imageSize < 0 ? runs.size() : imageSize));
+    for (int i = 0; i < 256; ++i)
+        put32(bytes, 54 + i * 4, quint32(qRgb(i, 255 - i, i / 2)));
+    return bytes + runs;
+}
+
+// `bytes` with the 16- or 32-bit field at `at` set to `value`.
+QByteArray with32(QByteArray bytes, int at, quint32 value)
+{
+    put32(bytes, at, value);
+    return bytes;
+}
+
+QByteArray with16(QByteArray bytes, int at, quint16 value)
+{
+    put16(bytes, at, value);
+    return bytes;
+}
+
 } // namespace
 
 // Reading the background: the same picture Qt's own reader gives, for every kind of bitmap.
@@ -104,6 +146,8 @@ void TestBitmapFile::sameAsQtsReader_data()
     QTest::newRow("256 colours") << writtenByQt(indexed);
     QImage mono = pattern(9, 4).convertToFormat(QImage::Format_Mono);
     QTest::newRow("2 colours") << writtenByQt(mono);
+    QTest::newRow("256 colours, run-length encoded") << rle8Bitmap(6, 3);
+    QTest::newRow("run-length encoded, no byte count") << rle8Bitmap(6, 3, 0);
 }
 
 void TestBitmapFile::sameAsQtsReader()
@@ -137,6 +181,30 @@ void TestBitmapFile::notABitmap_data()
     QByteArray wrongMagic = bitmap;
     wrongMagic[0] = 'X';
     QTest::newRow("wrong signature") << wrongMagic;
+
+    // Files shorter than their headers promise: Qt's reader paints the missing part black.
+    QTest::newRow("the background cut after 4,000 bytes")
+        << writtenByQt(Artwork::Background()).left(4000);
+    QTest::newRow("24 bits, last byte missing") << writtenByQt(pattern(5, 4)).chopped(1);
+    const QByteArray indexed = writtenByQt(pattern(9, 4).convertToFormat(QImage::Format_Indexed8));
+    QTest::newRow("256 colours, last byte missing") << indexed.chopped(1);
+    QTest::newRow("256 colours, colour table cut short") << indexed.left(14 + 40 + 100);
+    QTest::newRow("run-length encoded, runs cut short") << rle8Bitmap(6, 3).chopped(3);
+    QTest::newRow("run-length encoded, byte count past the end") << rle8Bitmap(6, 3, 5000);
+
+    // Headers that contradict themselves or the file.
+    const QByteArray plain = handMadeBitmap(pattern(5, 4), 24, false, 0);
+    QTest::newRow("pixels start past the end") << with32(plain, 10, quint32(plain.size() + 10));
+    QTest::newRow("pixels start inside the headers") << with32(plain, 10, 20);
+    QTest::newRow("no width") << with32(plain, 18, 0);
+    QTest::newRow("negative width") << with32(plain, 18, quint32(-5));
+    QTest::newRow("no height") << with32(plain, 22, 0);
+    QTest::newRow("absurd width") << with32(plain, 18, 0x40000000);
+    QTest::newRow("absurd height") << with32(plain, 22, 0x7fffffff);
+    QTest::newRow("absurd height, top row first") << with32(plain, 22, 0x80000001);
+    QTest::newRow("7 bits a pixel") << with16(plain, 28, 7);
+    QTest::newRow("more colours than 8 bits hold") << with32(indexed, 46, 257);
+    QTest::newRow("run-length encoded, top row first") << with32(rle8Bitmap(6, 3), 22, quint32(-3));
 }
 
 void TestBitmapFile::notABitmap()
@@ -207,5 +275,5 @@ void TestBitmapFile::readAhead()
     }
 }
 
-QTEST_GUILESS_MAIN(TestBitmapFile)
+QTEST_MAIN(TestBitmapFile) // the shipped background is drawn with text: it needs fonts
 #include "tst_bitmapfile.moc"

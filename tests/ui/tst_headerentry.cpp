@@ -4,6 +4,7 @@
 #include "controls/dbnavigator.h"
 #include "controls/maskedit.h"
 #include "controls/ovalbutton.h"
+#include "controls/plainedit.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/table.h"
@@ -12,11 +13,14 @@
 #include "ui/tcheq.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -48,6 +52,18 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     QTest::keyClick(target, key, modifiers);
 }
 
+// Types characters a keyboard layout may give but no Qt key names: key events that carry only
+// their text.
+void typeText(QWidget *target, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
 QString cell(const TCHEQ &w, int row, int column)
 {
     return w.DBGrid1->gridModel()->index(row, column).data().toString();
@@ -71,9 +87,13 @@ private slots:
     void wholeCalculationFromTheKeyboard();
     void baseDateOnLeaving_data();
     void baseDateOnLeaving();
+    void badBaseDateTakesTheFocusBack_data();
+    void badBaseDateTakesTheFocusBack();
+    void fourDigitYearsBelow100AreStored();
     void rateOnLeaving_data();
     void rateOnLeaving();
     void reminderEnterWithGravarDisabled();
+    void reminderHoldsWhatTheTableCanStore();
     void gravarWithNoDateLeavesTheState();
     void headerChangeLocksTheLines();
     void headerChangeDropsTheHalfTypedLine();
@@ -209,6 +229,9 @@ void TestHeaderEntry::baseDateOnLeaving_data()
     QTest::newRow("single digits kept as typed") << "05062024"
                                                  << "05/06/2024"
                                                  << "";
+    QTest::newRow("four-digit year below 100 kept") << "01010001"
+                                                    << "01/01/0001"
+                                                    << "";
     QTest::newRow("29/02 in a leap year") << "29022024"
                                           << "29/02/2024"
                                           << "";
@@ -240,6 +263,76 @@ void TestHeaderEntry::baseDateOnLeaving()
     // The header stays unsaved whatever happened.
     QVERIFY(w.BT1->isEnabled());
     QVERIFY(!w.Panel3->isEnabled());
+}
+
+// After the error box of a base date that is no date, the focus is back on the base date with
+// its whole text selected, however it was left: the date can be typed again at once.
+void TestHeaderEntry::badBaseDateTakesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("Tab") << "Tab";
+    QTest::newRow("a click on the reminder") << "click";
+}
+
+void TestHeaderEntry::badBaseDateTakesTheFocusBack()
+{
+    QFETCH(QString, how);
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    type(QStringLiteral("31042024"));
+    if (how == QLatin1String("Enter"))
+        press(Qt::Key_Return);
+    else if (how == QLatin1String("Tab"))
+        press(Qt::Key_Tab);
+    else
+        QTest::mouseClick(w.LEMBRETE, Qt::LeftButton);
+    QCOMPARE(f.boxes, QStringList{QStringLiteral("error: '31/04/2024' is not a valid date.")});
+    QCOMPARE(focused(), static_cast<QWidget *>(w.DATABASE));
+    QCOMPARE(w.DATABASE->maskedText(), QStringLiteral("31/04/2024"));
+    QCOMPARE(w.DATABASE->selectedText().size(), w.DATABASE->text().size());
+
+    type(QStringLiteral("30042024"));
+    QCOMPARE(w.DATABASE->maskedText(), QStringLiteral("30/04/2024"));
+    press(Qt::Key_Return);
+    QCOMPARE(focused(), static_cast<QWidget *>(w.TAXA));
+    QCOMPARE(f.boxes.size(), 1);
+}
+
+// A year typed with four digits is the year typed, also below 100, in the base date and in a
+// cheque's date; only one or two digits are completed into the current century's window.
+void TestHeaderEntry::fourDigitYearsBelow100AreStored()
+{
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    type(QStringLiteral("01010001"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("3,5"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return);
+    press(Qt::Key_Return); // Gravar
+    QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.join('|')));
+    QCOMPARE(w.DATABASE->maskedText(), QStringLiteral("01/01/0001"));
+    QCOMPARE(w.Table1.fieldByName(QStringLiteral("DATABASE")).asDate(), DayNumber(QDate(1, 1, 1)));
+
+    press(Qt::Key_Return);
+    typeLine(QStringLiteral("600"), QStringLiteral("15040099")); // a Wednesday
+    press(Qt::Key_Escape);                                       // drop the next, untouched line
+    QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.join('|')));
+    QCOMPARE(cell(w, 0, DATA), QStringLiteral("15/04/0099"));
+    QCOMPARE(cell(w, 0, DIAS), QString::number(QDate(1, 1, 1).daysTo(QDate(99, 4, 15))));
+
+    // What the files hold, read again.
+    Table header;
+    header.setDatabaseName(f.dataFolder());
+    header.setTableName(QStringLiteral("Cal_jur1.dbf"));
+    header.open();
+    QCOMPARE(header.fieldByName(QStringLiteral("DATABASE")).asDate(), DayNumber(QDate(1, 1, 1)));
+    Table lines;
+    lines.setDatabaseName(f.dataFolder());
+    lines.setTableName(QStringLiteral("Aux_Jur1.db"));
+    lines.open();
+    QCOMPARE(lines.fieldByName(QStringLiteral("DATA")).asDate(), DayNumber(QDate(99, 4, 15)));
 }
 
 void TestHeaderEntry::rateOnLeaving_data()
@@ -290,6 +383,66 @@ void TestHeaderEntry::reminderEnterWithGravarDisabled()
     press(Qt::Key_Return);
     QCOMPARE(focused(), static_cast<QWidget *>(w.LEMBRETE));
     QVERIFY(!w.BT1->isEnabled());
+}
+
+// The reminder takes only what the header table's code page stores: another character is
+// refused with a beep, as the 41st is, and pasted text loses such characters, with one beep.
+void TestHeaderEntry::reminderHoldsWhatTheTableCanStore()
+{
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    int beeps = 0;
+    w.LEMBRETE->setBeepHandler([&] { ++beeps; });
+    w.LEMBRETE->setFocus(Qt::TabFocusReason);
+
+    // Typed: small letters become capitals; µ has no capital the table stores and stays.
+    typeText(w.LEMBRETE, QStringLiteral("açωΩ€µ"));
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("AÇ€µ"));
+    QCOMPARE(beeps, 2);
+    typeText(w.LEMBRETE, QString(36, QLatin1Char('X')));
+    QCOMPARE(w.LEMBRETE->text().size(), 40);
+    QCOMPARE(beeps, 2);
+    typeText(w.LEMBRETE, QStringLiteral("Y"));
+    QCOMPARE(w.LEMBRETE->text().size(), 40);
+    QCOMPARE(beeps, 3);
+
+    // Pasted by the keys, in place of the selection.
+    QGuiApplication::clipboard()->setText(QStringLiteral("XΩY€ωZ"));
+    w.LEMBRETE->selectAll();
+    press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("XY€Z"));
+    QCOMPARE(beeps, 4);
+    press(Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("XY€ZXY€Z"));
+    QCOMPARE(beeps, 5);
+    QGuiApplication::clipboard()->setText(QStringLiteral("DE"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("XY€ZXY€ZDE"));
+    QCOMPARE(beeps, 5); // nothing lost, no beep
+
+    // Pasted from the context menu.
+    QGuiApplication::clipboard()->setText(QStringLiteral("ΩF"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                w.LEMBRETE->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w.LEMBRETE, &menuEvent);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(w.LEMBRETE->text(), QStringLiteral("XY€ZXY€ZDEF"));
+    QCOMPARE(beeps, 6);
+
+    // Stored as shown.
+    w.BT1->click();
+    QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.join('|')));
+    Table header;
+    header.setDatabaseName(f.dataFolder());
+    header.setTableName(QStringLiteral("Cal_jur1.dbf"));
+    header.open();
+    QCOMPARE(header.fieldByName(QStringLiteral("LEMBRETE")).asString(),
+             QStringLiteral("XY€ZXY€ZDEF"));
 }
 
 void TestHeaderEntry::gravarWithNoDateLeavesTheState()
@@ -535,8 +688,8 @@ void TestHeaderEntry::windowStates()
     QVERIFY(!w.BT1->isEnabled());
     QVERIFY(w.Panel3->isEnabled());
     // Changed header: by each of the three inputs.
-    for (QLineEdit *input :
-         {static_cast<QLineEdit *>(w.DATABASE), static_cast<QLineEdit *>(w.TAXA), w.LEMBRETE}) {
+    for (QLineEdit *input : {static_cast<QLineEdit *>(w.DATABASE), static_cast<QLineEdit *>(w.TAXA),
+                             static_cast<QLineEdit *>(w.LEMBRETE)}) {
         w.BT1->click();
         QVERIFY(!w.BT1->isEnabled());
         input->setFocus(Qt::TabFocusReason);

@@ -44,11 +44,14 @@ private slots:
     void closingDropsTheLineBeingTyped();
     void unwritableSettingsIsReportedAndCloses();
     void missingBackgroundIsReported();
+    void damagedBackgroundIsReported();
     void backgroundReadAhead_data();
     void backgroundReadAhead();
     void textIsNotKerned();
     void captionsShowWhole_data();
     void captionsShowWhole();
+    void gravarGlyphShowsTheFace_data();
+    void gravarGlyphShowsTheFace();
     void errorBox_data();
     void errorBox();
     void makerAddress();
@@ -436,6 +439,26 @@ void TestMainWindow::missingBackgroundIsReported()
     QCOMPARE(w.Table1.databaseName(), QDir(f.dataFolder()).path() + QLatin1Char('/'));
 }
 
+// A background cut short is reported as a missing one is, and the window goes on without it:
+// painted as far as it goes, the rest black, it would hide the texts drawn over it.
+void TestMainWindow::damagedBackgroundIsReported()
+{
+    WindowFixture f;
+    const QString path = TCHEQ::backgroundPath(f.workFolder());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(4000));
+    file.close();
+    TCHEQ &w = f.start(BitmapReadAhead(path));
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY2(
+        f.boxes.first().startsWith(QStringLiteral("error: Cannot open file \"%1\".").arg(path)),
+        qPrintable(f.boxes.first()));
+    QVERIFY(w.Image1->pixmap().isNull());
+    QVERIFY(w.Table1.active());
+    QCOMPARE(w.Table1.databaseName(), QDir(f.dataFolder()).path() + QLatin1Char('/'));
+}
+
 // The picture start-up read ahead is shown when it is the working folder's, and only then.
 void TestMainWindow::backgroundReadAhead_data()
 {
@@ -527,6 +550,66 @@ void TestMainWindow::captionsShowWhole()
                             .arg(text)
                             .arg(w->fontMetrics().horizontalAdvance(text))
                             .arg(room.width())));
+}
+
+// Gravar's glyph leaves out its bottom-left colour: around the blue circle the button's own face
+// shows, whatever state the face is drawn in, and the disabled look greys the circle.
+void TestMainWindow::gravarGlyphShowsTheFace_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char *state : {"at rest", "hovered", "pressed", "disabled"})
+        QTest::newRow(state) << QString::fromLatin1(state);
+}
+
+void TestMainWindow::gravarGlyphShowsTheFace()
+{
+    QFETCH(QString, state);
+    WindowFixture f;
+    QPushButton *button = f.start().BT1;
+    QVERIFY(button->isEnabled());
+    const QIcon glyph = button->icon();
+    const QSize size = button->iconSize();
+    auto faceWith = [&](const QIcon &icon) {
+        button->setIcon(icon);
+        return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto filled = [&](const QColor &color) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(color);
+        return QIcon(QPixmap::fromImage(image));
+    };
+    // Where the glyph goes: the pixels an opaque magenta glyph of its size takes.
+    const QImage marked = faceWith(filled(Qt::magenta));
+    QRect place;
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (marked.pixelColor(x, y) == QColor(Qt::magenta))
+                place |= QRect(x, y, 1, 1);
+    QCOMPARE(place.size(), size);
+
+    if (state == QLatin1String("hovered"))
+        button->setAttribute(Qt::WA_UnderMouse, true);
+    else if (state == QLatin1String("pressed"))
+        button->setDown(true);
+    else if (state == QLatin1String("disabled"))
+        button->setEnabled(false);
+    const QImage face = faceWith(filled(Qt::transparent));
+    const QImage shown = faceWith(glyph);
+    const QPoint corners[] = {place.bottomLeft(), place.topLeft(), place.topRight(),
+                              place.bottomRight()};
+    for (const QPoint &corner : corners)
+        QVERIFY2(
+            shown.pixelColor(corner) == face.pixelColor(corner),
+            qPrintable(QStringLiteral("at %1,%2: %3 on a face of %4")
+                           .arg(corner.x())
+                           .arg(corner.y())
+                           .arg(shown.pixelColor(corner).name(), face.pixelColor(corner).name())));
+    // Inside the circle, left of the check mark.
+    const QColor circle = shown.pixelColor(place.topLeft() + QPoint(5, 12));
+    if (state == QLatin1String("disabled"))
+        QVERIFY2(qAbs(circle.red() - circle.blue()) < 24, qPrintable(circle.name()));
+    else
+        QVERIFY2(circle.blue() > circle.red() + 80, qPrintable(circle.name()));
 }
 
 void TestMainWindow::errorBox_data()
