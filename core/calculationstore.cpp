@@ -255,7 +255,7 @@ void CalculationStore::Table2BeforePost(Table &table)
     Field &date = table.fieldByName(QStringLiteral("DATA"));
     if (date.isNull())
         return;
-    const int shifted = WeekendShift(date.asDate());
+    const int shifted = m_calendar.NextBusinessDay(date.asDate());
     if (shifted != date.asDate())
         date.setAsDate(shifted);
 }
@@ -329,4 +329,10 @@ void CalculationStore::ModeSwitch()
     } catch (...) {
         // The mode switch drops its failures; the totals keep what they had reached.
     }
+}
+
+void CalculationStore::SetCalendar(const BusinessCalendar &calendar)
+{
+    m_calendar = calendar;
+    ModeSwitch();
 }
