@@ -7,12 +7,15 @@
 #include <QWidget>
 #include <functional>
 
+class CalendarDialog;
 class DBGrid;
 class DBNavigator;
 class MaskEdit;
 class QFrame;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -66,6 +69,7 @@ public:
     QLabel *lJUROS = nullptr;
     QLabel *lVALORACUM = nullptr;
     DBNavigator *DBNavigator1 = nullptr;
+    QLabel *lCALENDARIO = nullptr; // the business-day calendar's state, right of the navigator
 
     // Start-up and shutdown.
     void FormCreate();
@@ -104,6 +108,24 @@ public:
     void ResetHeaderFields();
     void StoreHeaderFields();
 
+    // The window's context menu (ui/tcheq_menu.cpp): right button anywhere on the window but
+    // in an edit, or the Menu key anywhere; its commands also have shortcuts of their own.
+    void showContextMenu(const QPoint &globalPos);
+    QList<QAction *> menuActions() const { return m_menuActions; }
+    // Replaces the menu's exec (tests).
+    static void setMenuRunnerForTesting(std::function<void(QMenu &menu, const QPoint &at)> run);
+
+    // The business-day calendar (ui/tcheq_calendar.cpp): its options in cheques.ini, read at
+    // start and written at close; F9 turns the banks' holidays on and off; Shift+F9 opens the
+    // dialog with the float and the local holidays of feriados.txt.
+    void FeriadosBancariosClick();
+    void CalendarioBancarioClick();
+    void LoadCalendarSettings();
+    void SaveCalendarSettings();
+    void ShowCalendarState();
+    // Replaces the dialog's exec (tests); returns the dialog's result.
+    static void setCalendarDialogRunnerForTesting(std::function<int(CalendarDialog &dialog)> run);
+
     // The calendar picker; tests replace it.
     static void setDatePickerForTesting(std::function<QDate(QWidget *owner)> picker);
     // The report form of the print command while its preview is open, else null.
@@ -125,6 +147,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void createControls();
@@ -132,9 +155,15 @@ private:
     void connectHandlers();
     void setTabOrder();
     void openMakerAddress();
+    void createMenu();
+    QString workingFile(const QString &name) const;
+    void readLocalHolidays(BusinessCalendar &calendar, QStringList &problems) const;
 
     QString m_workingFolder;
     BitmapReadAhead m_backgroundAhead; // empty unless start-up began the read
     bool m_shown = false;
     TIMP *m_report = nullptr;
+    QList<QAction *> m_menuActions;
+    QAction *m_bankHolidaysAction = nullptr;
+    QObject *m_menuKeyFilter = nullptr;
 };

@@ -50,3 +50,8 @@ bool TIMP::jurosSimples() const
 {
     return m_owner.RadioButton1->isChecked();
 }
+
+QString TIMP::calendarNote() const
+{
+    return CalendarNote(m_owner.Store.calendar());
+}
