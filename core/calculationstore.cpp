@@ -271,7 +271,7 @@ void CalculationStore::Table2AfterPost(Table &table)
 
 void CalculationStore::Table2CalcFields(Table &)
 {
-    CalculateLineFields(*m_lineFields, m_host.simpleInterest());
+    CalculateLineFields(*m_lineFields, m_host.simpleInterest(), &m_calendar);
 }
 
 void CalculationStore::Table1BeforeClose(Table &table)

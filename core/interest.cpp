@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/interest.h"
 
+#include "core/businessdays.h"
 #include "core/dates.h"
 #include "core/table.h"
 
@@ -84,11 +85,18 @@ double LineInterest(bool hasDate, int days, double value, double rate, bool simp
     return hasDate ? CompoundInterest(value, days, rate) : 0.0;
 }
 
+int CountedDay(bool hasDate, int chequeDay, const BusinessCalendar *calendar)
+{
+    if (!hasDate)
+        return 0;
+    return calendar ? calendar->ClearingDay(chequeDay) : chequeDay;
+}
+
 LineFigures ComputeLine(bool hasDate, int chequeDay, double value, int baseDay, double rate,
-                        bool simple)
+                        bool simple, const BusinessCalendar *calendar)
 {
     LineFigures figures;
-    const DayCount count = CountDays(hasDate ? chequeDay : 0, baseDay);
+    const DayCount count = CountDays(CountedDay(hasDate, chequeDay, calendar), baseDay);
     figures.days = count.sharedText();
     figures.interest = LineInterest(hasDate, count.days, value, rate, simple);
     figures.net = value - figures.interest;
@@ -118,14 +126,15 @@ LineFields::LineFields(Table &lines, Table &header)
 {
 }
 
-void CalculateLineFields(const LineFields &fields, bool simple)
+void CalculateLineFields(const LineFields &fields, bool simple, const BusinessCalendar *calendar)
 {
     const double value = fields.value.asFloat();
     const int baseDay = fields.baseDate.asDate();
     const double rate = fields.rate.asFloat();
 
     // DIAS holds the text; the formulas go on with the number read back from it.
-    const DayCount count = CountDays(fields.date.asDate(), baseDay);
+    const DayCount count =
+        CountDays(CountedDay(!fields.date.isNull(), fields.date.asDate(), calendar), baseDay);
     fields.days.setAsString(count.sharedText());
     const double interest = LineInterest(!fields.date.isNull(), count.days, value, rate, simple);
     fields.interest.setAsFloat(interest);
@@ -133,7 +142,7 @@ void CalculateLineFields(const LineFields &fields, bool simple)
     fields.gross.setAsFloat(value + interest);
 }
 
-void CalculateLineFields(Table &lines, Table &header, bool simple)
+void CalculateLineFields(Table &lines, Table &header, bool simple, const BusinessCalendar *calendar)
 {
-    CalculateLineFields(LineFields(lines, header), simple);
+    CalculateLineFields(LineFields(lines, header), simple, calendar);
 }

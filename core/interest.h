@@ -4,6 +4,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
+class BusinessCalendar;
 class Table;
 
 // The figures of one cheque line.
@@ -41,9 +42,13 @@ double CompoundInterest(double value, int days, double rate);
 // without a cheque date bears no interest; in simple mode its empty date counts as day 0.
 double LineInterest(bool hasDate, int days, double value, double rate, bool simple);
 
-// A line's four figures.
+// The day a line's count runs to: the cheque date itself, or with a calendar its clearing day,
+// the calendar's float of business days after it. A line without a date has none.
+int CountedDay(bool hasDate, int chequeDay, const BusinessCalendar *calendar);
+
+// A line's four figures; with a calendar, counted to the clearing day.
 LineFigures ComputeLine(bool hasDate, int chequeDay, double value, int baseDay, double rate,
-                        bool simple);
+                        bool simple, const BusinessCalendar *calendar = nullptr);
 
 // The weekend shift: a Sunday moves to the next day, a Saturday two days on.
 int WeekendShift(int dayNumber);
@@ -67,5 +72,7 @@ struct LineFields {
 // The calculated fields of the line table's current record (DIAS, JUROS, VALORDESC,
 // VALORACUM) from its DATA and VALOR, the base date and rate of the header table's current
 // record, and the interest mode. The one routine every view of the line table calculates with.
-void CalculateLineFields(const LineFields &fields, bool simple);
-void CalculateLineFields(Table &lines, Table &header, bool simple);
+void CalculateLineFields(const LineFields &fields, bool simple,
+                         const BusinessCalendar *calendar = nullptr);
+void CalculateLineFields(Table &lines, Table &header, bool simple,
+                         const BusinessCalendar *calendar = nullptr);

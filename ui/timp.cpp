@@ -24,7 +24,8 @@ TIMP::~TIMP() = default;
 
 void TIMP::Table2CalcFields(Table &)
 {
-    CalculateLineFields(*m_lineFields, m_owner.RadioButton1->isChecked());
+    CalculateLineFields(*m_lineFields, m_owner.RadioButton1->isChecked(),
+                        &m_owner.Store.calendar());
 }
 
 QString TIMP::lembrete() const
