@@ -99,6 +99,7 @@ private slots:
     void contextMenuWhere();
     void editsKeepTheirOwnMenu();
     void menuCommands();
+    void shortcutsFromTheCellEditor();
     void dialogWritesTheFileBack();
     void dialogCancelled();
     void dialogKeys();
@@ -251,7 +252,7 @@ void TestCalendar::offByDefault()
     QCOMPARE(w.menuActions().size(), 2);
     QVERIFY(!w.menuActions()[0]->isChecked());
     startCalculation(w, {{600, QDate(2025, 4, 17)}, {700, QDate(2025, 4, 19)}});
-    // The Part's day counts: the Saturday moved to Monday 21/04, a holiday nobody knows of.
+    // The plain day counts: the Saturday moved to Monday 21/04, a holiday the program ignores.
     w.Table2.first();
     QCOMPARE(field(w.Table2, "DIAS"), QStringLiteral("38"));
     w.Table2.next();
@@ -523,6 +524,38 @@ void TestCalendar::menuCommands()
     QVERIFY(!w.Store.calendar().bankHolidays());
     QVERIFY(w.lCALENDARIO->isHidden());
     QVERIFY(!w.menuActions()[0]->isChecked());
+}
+
+// F9 and Shift+F9 while a line is being edited in the grid's cell editor: the line is stored
+// as the mode switch stores it, and recomputed.
+void TestCalendar::shortcutsFromTheCellEditor()
+{
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    startCalculation(w, {{600, QDate(2025, 4, 17)}});
+    int dialogs = 0;
+    TCHEQ::setCalendarDialogRunnerForTesting([&](CalendarDialog &d) {
+        ++dialogs;
+        d.floatSpin->setValue(1);
+        return int(QDialog::Accepted);
+    });
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<MaskEdit *>(editor) && editor != w.DATABASE && editor != w.TAXA);
+    QCOMPARE(w.Table2.state(), TableState::Edit);
+    QTest::keyClick(editor, Qt::Key_F9, Qt::ShiftModifier);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(w.Table2.state(), TableState::Browse);
+    QCOMPARE(field(w.Table2, "DIAS"), QStringLiteral("39"));
+    w.DBGrid1->setFocus();
+    QTest::keyClick(w.DBGrid1, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QVERIFY(w.Store.calendar().bankHolidays());
+    w.Table2.first();
+    QCOMPARE(field(w.Table2, "DIAS"), QStringLiteral("43"));
+    QCOMPARE(w.lJUROS->text(), QStringLiteral("25,80"));
+    QVERIFY(f.boxes.isEmpty());
 }
 
 // The dialog adds and removes local holidays in the text of feriados.txt: the user's comments
