@@ -43,16 +43,6 @@ const QString &DayCount::sharedText() const
     return place.text;
 }
 
-QString DayCountText(int chequeDay, int baseDay)
-{
-    return CountDays(chequeDay, baseDay).sharedText();
-}
-
-int DayCountFromText(const QString &text)
-{
-    return text.toInt();
-}
-
 double SimpleInterest(double value, int days, double rate)
 {
     long double step = (long double)rate / 30;
@@ -85,20 +75,14 @@ double LineInterest(bool hasDate, int days, double value, double rate, bool simp
     return hasDate ? CompoundInterest(value, days, rate) : 0.0;
 }
 
-int CountedDay(bool hasDate, int chequeDay, const BusinessCalendar *calendar)
-{
-    if (!hasDate)
-        return 0;
-    return calendar ? calendar->ClearingDay(chequeDay) : chequeDay;
-}
-
 LineFigures ComputeLine(bool hasDate, int chequeDay, double value, int baseDay, double rate,
                         bool simple, const BusinessCalendar *calendar)
 {
     LineFigures figures;
-    const DayCount count = CountDays(CountedDay(hasDate, chequeDay, calendar), baseDay);
-    figures.days = count.sharedText();
-    figures.interest = LineInterest(hasDate, count.days, value, rate, simple);
+    // With a calendar the days run to the clearing day, its float of business days later.
+    const int counted = hasDate && calendar ? calendar->ClearingDay(chequeDay) : chequeDay;
+    figures.days = CountDays(hasDate ? counted : 0, baseDay);
+    figures.interest = LineInterest(hasDate, figures.days.days, value, rate, simple);
     figures.net = value - figures.interest;
     figures.gross = value + figures.interest;
     return figures;
@@ -128,18 +112,14 @@ LineFields::LineFields(Table &lines, Table &header)
 
 void CalculateLineFields(const LineFields &fields, bool simple, const BusinessCalendar *calendar)
 {
-    const double value = fields.value.asFloat();
-    const int baseDay = fields.baseDate.asDate();
-    const double rate = fields.rate.asFloat();
-
-    // DIAS holds the text; the formulas go on with the number read back from it.
-    const DayCount count =
-        CountDays(CountedDay(!fields.date.isNull(), fields.date.asDate(), calendar), baseDay);
-    fields.days.setAsString(count.sharedText());
-    const double interest = LineInterest(!fields.date.isNull(), count.days, value, rate, simple);
-    fields.interest.setAsFloat(interest);
-    fields.net.setAsFloat(value - interest);
-    fields.gross.setAsFloat(value + interest);
+    const Field &date = fields.date;
+    const LineFigures figures =
+        ComputeLine(!date.isNull(), date.asDate(), fields.value.asFloat(), fields.baseDate.asDate(),
+                    fields.rate.asFloat(), simple, calendar);
+    fields.days.setAsString(figures.days.sharedText());
+    fields.interest.setAsFloat(figures.interest);
+    fields.net.setAsFloat(figures.net);
+    fields.gross.setAsFloat(figures.gross);
 }
 
 void CalculateLineFields(Table &lines, Table &header, bool simple, const BusinessCalendar *calendar)

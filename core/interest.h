@@ -7,14 +7,6 @@
 class BusinessCalendar;
 class Table;
 
-// The figures of one cheque line.
-struct LineFigures {
-    QString days;        // the day count as text, cut to 7 characters
-    double interest = 0; // JUROS
-    double net = 0;      // VALORDESC: value less interest
-    double gross = 0;    // VALORACUM: value plus interest
-};
-
 // The day count of a line: its text, the difference in plain decimal cut to its first 7
 // characters, and the number every formula reads back from that text.
 struct DayCount {
@@ -28,10 +20,13 @@ struct DayCount {
 };
 DayCount CountDays(int chequeDay, int baseDay);
 
-// Day count text: the difference in plain decimal, cut to its first 7 characters.
-QString DayCountText(int chequeDay, int baseDay);
-// Reads the day count back from its text, as every formula does.
-int DayCountFromText(const QString &text);
+// The figures of one cheque line.
+struct LineFigures {
+    DayCount days;       // DIAS, and the number the formulas read back from it
+    double interest = 0; // JUROS
+    double net = 0;      // VALORDESC: value less interest
+    double gross = 0;    // VALORACUM: value plus interest
+};
 
 // Simple interest: value * ((n * (rate / 30)) / 100), in extended precision, one rounding.
 double SimpleInterest(double value, int days, double rate);
@@ -42,11 +37,8 @@ double CompoundInterest(double value, int days, double rate);
 // without a cheque date bears no interest; in simple mode its empty date counts as day 0.
 double LineInterest(bool hasDate, int days, double value, double rate, bool simple);
 
-// The day a line's count runs to: the cheque date itself, or with a calendar its clearing day,
-// the calendar's float of business days after it. A line without a date has none.
-int CountedDay(bool hasDate, int chequeDay, const BusinessCalendar *calendar);
-
-// A line's four figures; with a calendar, counted to the clearing day.
+// A line's four figures from its inputs: the one calculation of a line, whoever shows it.
+// With a calendar, the days are counted to the cheque's clearing day.
 LineFigures ComputeLine(bool hasDate, int chequeDay, double value, int baseDay, double rate,
                         bool simple, const BusinessCalendar *calendar = nullptr);
 
@@ -71,7 +63,8 @@ struct LineFields {
 
 // The calculated fields of the line table's current record (DIAS, JUROS, VALORDESC,
 // VALORACUM) from its DATA and VALOR, the base date and rate of the header table's current
-// record, and the interest mode. The one routine every view of the line table calculates with.
+// record, and the interest mode, through ComputeLine. Every view of the line table calculates
+// with it, with the window's calendar.
 void CalculateLineFields(const LineFields &fields, bool simple,
                          const BusinessCalendar *calendar = nullptr);
 void CalculateLineFields(Table &lines, Table &header, bool simple,

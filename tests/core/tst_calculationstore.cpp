@@ -25,6 +25,7 @@ private slots:
     void seeding();
     void noFilesNoTemplates();
     void linesInBothModes();
+    void linesTakeTheExtendedSteps();
     void weekendShift_data();
     void weekendShift();
     void lineGuard_data();
@@ -184,6 +185,38 @@ void TestCalculationStore::linesInBothModes()
     store.Table2.first();
     QCOMPARE(store.Table2.fieldByName(QStringLiteral("DIAS")).asString(), QStringLiteral("30"));
     QCOMPARE(m_host->interest, QStringLiteral("18,00"));
+}
+
+// The store's lines are figured by the interest engine's own steps, to the last bit: here
+// plain double arithmetic would give 1.8000000000000003 and 42.73500000000001.
+void TestCalculationStore::linesTakeTheExtendedSteps()
+{
+    const auto exact = [](double x) {
+        return QString::number(x, 'g', QLocale::FloatingPointShortest);
+    };
+    const auto field = [](CalculationStore &store, const char *name) {
+        return store.Table2.fieldByName(QLatin1String(name)).asFloat();
+    };
+    CalculationStore store(*m_host);
+    start(store);
+    const QDate base(2024, 3, 4); // a Monday
+    saveHeader(store, base, 3);
+    addLine(store, 600, base.addDays(3));
+    QCOMPARE(exact(field(store, "JUROS")), QStringLiteral("1.8"));
+    QCOMPARE(exact(field(store, "VALORDESC")), QStringLiteral("598.2"));
+    QCOMPARE(exact(field(store, "VALORACUM")), QStringLiteral("601.8"));
+    QCOMPARE(exact(store.SumJUROS), QStringLiteral("1.8"));
+
+    saveHeader(store, base, 3.5);
+    store.Table2.first();
+    store.Table2.edit();
+    store.Table2.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(base.addDays(60)));
+    store.Table2.post();
+    m_host->simple = false;
+    store.ModeSwitch();
+    store.Table2.first();
+    QCOMPARE(exact(field(store, "JUROS")), QStringLiteral("42.735"));
+    QCOMPARE(exact(store.SumJUROS), QStringLiteral("42.735"));
 }
 
 void TestCalculationStore::weekendShift_data()
