@@ -93,6 +93,7 @@ private slots:
     void startWithOptions_data();
     void startWithOptions();
     void unreadableModeStillReadsTheCalendar();
+    void unwritableOptionsAreReportedAtClose();
     void toggleRecomputesLikeTheModeSwitch();
     void dateShiftThroughTheWindow();
     void contextMenuWhere_data();
@@ -345,6 +346,23 @@ void TestCalendar::unreadableModeStillReadsTheCalendar()
     QVERIFY(f.boxes.first().startsWith(QStringLiteral("error: File access denied")));
     QVERIFY(w.Store.calendar().bankHolidays());
     QVERIFY(!w.lCALENDARIO->isHidden());
+}
+
+// cheques.ini that cannot be written is said so at close; the interest mode is written anyway
+// and the window closes.
+void TestCalendar::unwritableOptionsAreReportedAtClose()
+{
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    QTest::keyClick(&w, Qt::Key_F9);
+    QVERIFY(QDir().mkpath(QDir(f.workFolder()).filePath(kOptionsFileName)));
+    w.RadioButton2->setChecked(true);
+    f.closeWindow();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY2(f.boxes.first().startsWith(QStringLiteral("error: Não foi possível gravar")),
+             qPrintable(f.boxes.first()));
+    QCOMPARE(readFile(QDir(f.workFolder()).filePath(kSettingsFileName)), QByteArray("2\r\n"));
 }
 
 // F9 with lines present: every line and the totals recomputed as the mode switch does, in
