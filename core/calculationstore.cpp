@@ -252,7 +252,7 @@ void CalculationStore::Table2BeforePost(Table &table)
     Field &date = table.fieldByName(QStringLiteral("DATA"));
     if (date.isNull())
         return;
-    const int shifted = WeekendShift(date.asDate());
+    const int shifted = m_calendar.NextBusinessDay(date.asDate());
     if (shifted != date.asDate())
         date.setAsDate(shifted);
 }
@@ -268,7 +268,7 @@ void CalculationStore::Table2AfterPost(Table &table)
 
 void CalculationStore::Table2CalcFields(Table &)
 {
-    CalculateLineFields(*m_lineFields, m_host.simpleInterest());
+    CalculateLineFields(*m_lineFields, m_host.simpleInterest(), &m_calendar);
 }
 
 void CalculationStore::Table1BeforeClose(Table &table)
@@ -326,4 +326,10 @@ void CalculationStore::ModeSwitch()
     } catch (...) {
         // The mode switch drops its failures; the totals keep what they had reached.
     }
+}
+
+void CalculationStore::SetCalendar(const BusinessCalendar &calendar)
+{
+    m_calendar = calendar;
+    ModeSwitch();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/businessdays.h"
 #include "core/datasource.h"
 #include "core/fielddef.h"
 #include "core/interest.h"
@@ -78,6 +79,12 @@ public:
     // failures are dropped.
     void ModeSwitch();
 
+    // The business-day calendar the date shift and the day count follow. Off and without a
+    // float, the weekend shift and the plain day count. Setting it recomputes every line and
+    // the totals as the mode switch does.
+    const BusinessCalendar &calendar() const { return m_calendar; }
+    void SetCalendar(const BusinessCalendar &calendar);
+
     double SumVALOR = 0, SumJUROS = 0, SumVALORDESC = 0;
     double OldVALOR = 0, OldJUROS = 0, OldVALORDESC = 0;
 
@@ -97,4 +104,5 @@ private:
     CalculationHost &m_host;
     QString m_workingFolder;
     std::optional<LineFields> m_lineFields; // of Table2 and Table1
+    BusinessCalendar m_calendar;
 };

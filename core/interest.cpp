@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/interest.h"
 
+#include "core/businessdays.h"
 #include "core/dates.h"
 #include "core/table.h"
 
@@ -75,10 +76,12 @@ double LineInterest(bool hasDate, int days, double value, double rate, bool simp
 }
 
 LineFigures ComputeLine(bool hasDate, int chequeDay, double value, int baseDay, double rate,
-                        bool simple)
+                        bool simple, const BusinessCalendar *calendar)
 {
     LineFigures figures;
-    figures.days = CountDays(hasDate ? chequeDay : 0, baseDay);
+    // With a calendar the days run to the clearing day, its float of business days later.
+    const int counted = hasDate && calendar ? calendar->ClearingDay(chequeDay) : chequeDay;
+    figures.days = CountDays(hasDate ? counted : 0, baseDay);
     figures.interest = LineInterest(hasDate, figures.days.days, value, rate, simple);
     figures.net = value - figures.interest;
     figures.gross = value + figures.interest;
@@ -107,19 +110,19 @@ LineFields::LineFields(Table &lines, Table &header)
 {
 }
 
-void CalculateLineFields(const LineFields &fields, bool simple)
+void CalculateLineFields(const LineFields &fields, bool simple, const BusinessCalendar *calendar)
 {
     const Field &date = fields.date;
     const LineFigures figures =
         ComputeLine(!date.isNull(), date.asDate(), fields.value.asFloat(), fields.baseDate.asDate(),
-                    fields.rate.asFloat(), simple);
+                    fields.rate.asFloat(), simple, calendar);
     fields.days.setAsString(figures.days.sharedText());
     fields.interest.setAsFloat(figures.interest);
     fields.net.setAsFloat(figures.net);
     fields.gross.setAsFloat(figures.gross);
 }
 
-void CalculateLineFields(Table &lines, Table &header, bool simple)
+void CalculateLineFields(Table &lines, Table &header, bool simple, const BusinessCalendar *calendar)
 {
-    CalculateLineFields(LineFields(lines, header), simple);
+    CalculateLineFields(LineFields(lines, header), simple, calendar);
 }

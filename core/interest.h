@@ -4,6 +4,7 @@
 #include <QLatin1StringView>
 #include <QString>
 
+class BusinessCalendar;
 class Table;
 
 // The day count of a line: its text, the difference in plain decimal cut to its first 7
@@ -37,8 +38,9 @@ double CompoundInterest(double value, int days, double rate);
 double LineInterest(bool hasDate, int days, double value, double rate, bool simple);
 
 // A line's four figures from its inputs: the one calculation of a line, whoever shows it.
+// With a calendar, the days are counted to the cheque's clearing day.
 LineFigures ComputeLine(bool hasDate, int chequeDay, double value, int baseDay, double rate,
-                        bool simple);
+                        bool simple, const BusinessCalendar *calendar = nullptr);
 
 // The weekend shift: a Sunday moves to the next day, a Saturday two days on.
 int WeekendShift(int dayNumber);
@@ -62,6 +64,8 @@ struct LineFields {
 // The calculated fields of the line table's current record (DIAS, JUROS, VALORDESC,
 // VALORACUM) from its DATA and VALOR, the base date and rate of the header table's current
 // record, and the interest mode, through ComputeLine. Every view of the line table calculates
-// with it.
-void CalculateLineFields(const LineFields &fields, bool simple);
-void CalculateLineFields(Table &lines, Table &header, bool simple);
+// with it, with the window's calendar.
+void CalculateLineFields(const LineFields &fields, bool simple,
+                         const BusinessCalendar *calendar = nullptr);
+void CalculateLineFields(Table &lines, Table &header, bool simple,
+                         const BusinessCalendar *calendar = nullptr);

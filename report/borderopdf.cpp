@@ -23,6 +23,7 @@ public:
     QDate dataBase() const override { return DateOfDayNumber(m_header.baseDate); }
     std::optional<double> juros() const override { return m_header.rate; }
     bool jurosSimples() const override { return m_header.simple; }
+    QString calendarNote() const override { return m_header.calendarWords; }
 
 private:
     const BorderoHeader &m_header;

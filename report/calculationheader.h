@@ -17,4 +17,6 @@ public:
     virtual QDate dataBase() const = 0;              // invalid when the field is empty
     virtual std::optional<double> juros() const = 0; // none when the field is empty
     virtual bool jurosSimples() const = 0;
+    // What the page footer says of the business-day calendar; empty while it changes nothing.
+    virtual QString calendarNote() const { return {}; }
 };

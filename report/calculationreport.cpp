@@ -221,6 +221,13 @@ ReportDefinition CalculationReport::QuickRep1()
     report.band(BandKind::Title)->beforePrint = [this](ReportBand &band) {
         QRBand1BeforePrint(band);
     };
+    // The business-day calendar, while it changes anything, at the foot's left edge.
+    if (const QString note = m_header.calendarNote(); !note.isEmpty()) {
+        ReportElement calendar = elementOf({"QRBand5", "QRLabel13", K::Text, "", "", "",
+                                            FontId::Arial8, 0, 0.79, kText, 4.50, A::Left, true});
+        calendar.text = note;
+        report.band(BandKind::PageFooter)->elements.append(calendar);
+    }
     return report;
 }
 

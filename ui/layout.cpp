@@ -63,6 +63,8 @@ const ControlLayout kMainWindowLayout[] = {
     {"lJUROS", "Panel3", {230, 297, 113, 19}, kTotals, "0.00", "", kTeal64},
     {"lVALORACUM", "Panel3", {346, 297, 113, 19}, kTotals, "0.00", "", kNavy},
     {"DBNavigator1", "Panel3", {27, 322, 216, 28}, kWindow, "", "", 0},
+    // The business-day calendar's state, hidden while the calendar changes nothing.
+    {"lCALENDARIO", "Panel3", {250, 322, 260, 28}, kSans11, "", "", 0},
 };
 const int kMainWindowLayoutCount = int(sizeof kMainWindowLayout / sizeof kMainWindowLayout[0]);
 

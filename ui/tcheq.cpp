@@ -95,7 +95,7 @@ TCHEQ::TCHEQ(QWidget *parent) : QWidget(parent)
     applyLayout();
     connectHandlers();
     setTabOrder();
-    createContextMenu();
+    createMenu();
     NameControlsForScreenReaders(*this);
 }
 
@@ -134,6 +134,7 @@ void TCHEQ::createControls()
     lJUROS = new QLabel(Panel3);
     lVALORACUM = new QLabel(Panel3);
     DBNavigator1 = new DBNavigator(Panel3);
+    lCALENDARIO = new QLabel(Panel3);
 
     const std::pair<QWidget *, const char *> names[] = {
         {Image1, "Image1"},
@@ -165,6 +166,7 @@ void TCHEQ::createControls()
         {lJUROS, "lJUROS"},
         {lVALORACUM, "lVALORACUM"},
         {DBNavigator1, "DBNavigator1"},
+        {lCALENDARIO, "lCALENDARIO"},
     };
     for (const auto &[widget, name] : names)
         widget->setObjectName(QLatin1String(name));
@@ -270,6 +272,15 @@ void TCHEQ::applyLayout()
     BT1->setAutoDefault(true); // Enter on the focused button presses it
     BT1->setEnabled(false);
 
+    // The calendar's state reads the same while the line panel is locked.
+    lCALENDARIO->setWordWrap(true);
+    lCALENDARIO->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette calendarPalette = lCALENDARIO->palette();
+    calendarPalette.setColor(QPalette::Disabled, QPalette::WindowText,
+                             calendarPalette.color(QPalette::Active, QPalette::WindowText));
+    lCALENDARIO->setPalette(calendarPalette);
+    lCALENDARIO->hide();
+
     DBGrid1->setTitleFont(MakeFont(kWindowFont)); // the titles' own, unless a column gives one
     DBGrid1->setColumns(QVector<DBGridColumn>(std::begin(kGridColumns), std::end(kGridColumns)));
     DBGrid1->setDataSource(&DataSource2);
@@ -327,14 +338,18 @@ void TCHEQ::FormCreate()
 void TCHEQ::FormShow()
 {
     Store.StartNewCalculation();
-    const std::optional<bool> simple =
-        ReadSimpleInterestSetting(QDir(workingFolder()).filePath(kSettingsFileName));
-    if (simple.has_value()) {
-        if (*simple)
-            RadioButton1->setChecked(true);
-        else
-            RadioButton2->setChecked(true);
-    }
+    // The calendar's options come after the interest mode, even when it cannot be read.
+    Application::runGuarded([this] {
+        const std::optional<bool> simple =
+            ReadSimpleInterestSetting(QDir(workingFolder()).filePath(kSettingsFileName));
+        if (simple.has_value()) {
+            if (*simple)
+                RadioButton1->setChecked(true);
+            else
+                RadioButton2->setChecked(true);
+        }
+    });
+    LoadCalendarSettings();
 }
 
 void TCHEQ::FormClose()
@@ -342,8 +357,12 @@ void TCHEQ::FormClose()
     // Whatever is still being typed is dropped by the tables' close rule.
     Table2.close();
     Table1.close();
-    WriteSimpleInterestSetting(QDir(workingFolder()).filePath(kSettingsFileName),
-                               RadioButton1->isChecked());
+    // The calendar's options after the interest mode, even when it cannot be written.
+    Application::runGuarded([this] {
+        WriteSimpleInterestSetting(QDir(workingFolder()).filePath(kSettingsFileName),
+                                   RadioButton1->isChecked());
+    });
+    SaveCalendarSettings();
 }
 
 void TCHEQ::showEvent(QShowEvent *event)

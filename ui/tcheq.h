@@ -10,12 +10,14 @@
 #include <QWidget>
 #include <functional>
 
+class CalendarDialog;
 class DBGrid;
 class DBNavigator;
 class MaskEdit;
 class QDialog;
 class QFrame;
 class QLabel;
+class QAction;
 class QLineEdit;
 class QMenu;
 class QProgressDialog;
@@ -72,6 +74,7 @@ public:
     QLabel *lJUROS = nullptr;
     QLabel *lVALORACUM = nullptr;
     DBNavigator *DBNavigator1 = nullptr;
+    QLabel *lCALENDARIO = nullptr; // the business-day calendar's state, right of the navigator
 
     // Start-up and shutdown.
     void FormCreate();
@@ -109,6 +112,24 @@ public:
 
     void ResetHeaderFields();
     void StoreHeaderFields();
+
+    // The window's context menu (ui/tcheq_menu.cpp): right button anywhere on the window but
+    // in an edit, or the Menu key anywhere; its commands also have shortcuts of their own.
+    void showContextMenu(const QPoint &globalPos);
+    QList<QAction *> menuActions() const { return m_menuActions; }
+    // Replaces the menu's exec (tests).
+    static void setMenuRunnerForTesting(std::function<void(QMenu &menu, const QPoint &at)> run);
+
+    // The business-day calendar (ui/tcheq_calendar.cpp): its options in cheques.ini, read at
+    // start and written at close; F9 turns the banks' holidays on and off; Shift+F9 opens the
+    // dialog with the float and the local holidays of feriados.txt.
+    void FeriadosBancariosClick();
+    void CalendarioBancarioClick();
+    void LoadCalendarSettings();
+    void SaveCalendarSettings();
+    void ShowCalendarState();
+    // Replaces the dialog's exec (tests); returns the dialog's result.
+    static void setCalendarDialogRunnerForTesting(std::function<int(CalendarDialog &dialog)> run);
 
     // The calendar picker; tests replace it.
     static void setDatePickerForTesting(std::function<QDate(QWidget *owner)> picker);
@@ -168,12 +189,16 @@ private:
     void connectHandlers();
     void setTabOrder();
     void openMakerAddress();
-    void createContextMenu();
+    void createMenu();
+    QString workingFile(const QString &name) const;
+    void readLocalHolidays(BusinessCalendar &calendar, QStringList &problems) const;
 
     QString m_workingFolder;
     BitmapReadAhead m_backgroundAhead; // empty unless start-up began the read
     bool m_shown = false;
     TIMP *m_report = nullptr;
-    QMenu *m_contextMenu = nullptr;
     QString m_borderoFolder; // where the last export or import was
+    QList<QAction *> m_menuActions;
+    QAction *m_bankHolidaysAction = nullptr;
+    QObject *m_menuKeyFilter = nullptr;
 };

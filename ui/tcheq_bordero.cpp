@@ -129,6 +129,7 @@ Bordero TCHEQ::CurrentBordero()
     bordero.header.baseDate = Table1.fieldByName(QStringLiteral("DATABASE")).asDate();
     bordero.header.rate = Table1.fieldByName(QStringLiteral("JUROS")).asFloat();
     bordero.header.simple = simpleInterest();
+    bordero.header.calendarWords = CalendarNote(Store.calendar());
     if (!Table2.active())
         return bordero;
 

@@ -24,7 +24,8 @@ TIMP::~TIMP() = default;
 
 void TIMP::Table2CalcFields(Table &)
 {
-    CalculateLineFields(*m_lineFields, m_owner.RadioButton1->isChecked());
+    CalculateLineFields(*m_lineFields, m_owner.RadioButton1->isChecked(),
+                        &m_owner.Store.calendar());
 }
 
 QString TIMP::lembrete() const
@@ -49,4 +50,9 @@ std::optional<double> TIMP::juros() const
 bool TIMP::jurosSimples() const
 {
     return m_owner.RadioButton1->isChecked();
+}
+
+QString TIMP::calendarNote() const
+{
+    return CalendarNote(m_owner.Store.calendar());
 }

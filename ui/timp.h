@@ -50,4 +50,6 @@ public:
     QDate dataBase() const override;
     std::optional<double> juros() const override;
     bool jurosSimples() const override;
+    // The main window's business-day calendar.
+    QString calendarNote() const override;
 };

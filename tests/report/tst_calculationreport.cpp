@@ -467,6 +467,50 @@ private slots:
         }
     }
 
+    // The business-day calendar's words at the left of every page's foot, in Arial 8, only
+    // while the calendar changes anything; otherwise the foot is as it was.
+    void calendarNoteInFooter_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::newRow("calendar off") << "";
+        QTest::newRow("holidays and a float")
+            << "Dias úteis: feriados bancários · compensação 1 dia";
+    }
+
+    void calendarNoteInFooter()
+    {
+        QFETCH(QString, note);
+        struct NotedHeader : FixedHeader {
+            QString m_note;
+            QString calendarNote() const override { return m_note; }
+        } header;
+        header.m_note = note;
+        MemoryDataSet lines = NumberedLines(80);
+        CalculationReport report(lines, header);
+        const LaidOutReport laidOut = report.generate();
+        QVERIFY(laidOut.pages.size() > 1);
+        for (const LaidOutPage &page : laidOut.pages) {
+            QStringList footer;
+            for (const LaidOutText &text : page.texts)
+                if (text.rect.top() >= 264.64)
+                    footer << text.element;
+            const LaidOutText *item = page.findText("QRLabel13");
+            if (note.isEmpty()) {
+                QCOMPARE(footer, (QStringList{"QRLabel5", "QRSysData2"}));
+                QVERIFY(!item);
+                continue;
+            }
+            QCOMPARE(footer, (QStringList{"QRLabel5", "QRSysData2", "QRLabel13"}));
+            QVERIFY(item);
+            QCOMPARE(item->text, note);
+            QCOMPARE(item->rect.left(), 15.0);
+            QVERIFY(qAbs(item->rect.top() - (264.64 + 0.79)) < 1e-9);
+            QCOMPARE(item->font, (ReportFont{QStringLiteral("Arial"), 8, false, false}));
+            QCOMPARE(item->alignment, TextAlignment::Left);
+            QVERIFY(item->rect.right() < page.findText("QRLabel5")->rect.left());
+        }
+    }
+
     void fontsSubstituted()
     {
         if (QFontDatabase::hasFamily("Arial") || QFontDatabase::hasFamily("Verdana") ||
