@@ -258,6 +258,35 @@ void CalculationStore::Table2BeforePost(Table &table)
     const int shifted = WeekendShift(date.asDate());
     if (shifted != date.asDate())
         date.setAsDate(shifted);
+    // A line without figures is not stored; one without a value the engine refuses itself.
+    if (table.fieldByName(QStringLiteral("VALOR")).isNull())
+        return;
+    const LineFigures figures = FiguresOfLine(*m_lineFields, m_host.simpleInterest());
+    if (figures.fault == LineFault::None)
+        return;
+    m_host.showMessage(QStringLiteral("Esta linha não pode ser gravada: %1. %2")
+                           .arg(describeLine(figures),
+                                figures.fault == LineFault::DayCountTooLong
+                                    ? QStringLiteral("Corrija a data do cheque ou a data base.")
+                                    : QStringLiteral("Corrija o valor, a data ou a taxa.")));
+    throw Abort();
+}
+
+QString CalculationStore::describeLine(const LineFigures &figures) const
+{
+    const LineFields &line = *m_lineFields;
+    const QString money = QStringLiteral("#,##0.00");
+    QString text =
+        QStringLiteral("o cheque de %1 com data %2, à taxa de %3 % a.m. em juros %4, ")
+            .arg(FormatFloat(money, line.value.asFloat()), ShortDateText(line.date.asDate()),
+                 FormatFloat(money, line.rate.asFloat()),
+                 m_host.simpleInterest() ? QStringLiteral("simples") : QStringLiteral("compostos"));
+    if (figures.fault == LineFault::DayCountTooLong)
+        return text + QStringLiteral("fica a %1 dias da data base %2, mais do que cabe nos 7 "
+                                     "caracteres da coluna Dias")
+                          .arg(qint64(line.date.asDate()) - line.baseDate.asDate())
+                          .arg(ShortDateText(line.baseDate.asDate()));
+    return text + QStringLiteral("dá juros grandes demais para serem calculados");
 }
 
 void CalculationStore::Table2AfterPost(Table &table)
@@ -298,8 +327,12 @@ void CalculationStore::addUpLines()
     Field &value = Table2.fieldByName(QStringLiteral("VALOR"));
     Field &interest = Table2.fieldByName(QStringLiteral("JUROS"));
     Field &net = Table2.fieldByName(QStringLiteral("VALORDESC"));
+    m_linesLeftOut = 0;
     Table2.first();
     while (!Table2.eof()) {
+        // A line without figures (LineFault) adds only its value.
+        if (interest.isNull() && m_linesLeftOut++ == 0)
+            m_firstLeftOut = describeLine(FiguresOfLine(*m_lineFields, m_host.simpleInterest()));
         SumVALOR += value.asFloat();
         SumJUROS += interest.asFloat();
         SumVALORDESC += net.asFloat();
@@ -307,10 +340,27 @@ void CalculationStore::addUpLines()
     }
 }
 
+void CalculationStore::reportLinesLeftOut()
+{
+    if (m_linesLeftOut == 0)
+        return;
+    if (m_linesLeftOut == 1)
+        m_host.showMessage(QStringLiteral("Uma linha ficou sem cálculo: %1. Os juros e o valor "
+                                          "apurado dessa linha ficam vazios e fora dos totais.")
+                               .arg(m_firstLeftOut));
+    else
+        m_host.showMessage(QStringLiteral("%1 linhas ficaram sem cálculo; a primeira: %2. Os "
+                                          "juros e o valor apurado dessas linhas ficam vazios e "
+                                          "fora dos totais.")
+                               .arg(m_linesLeftOut)
+                               .arg(m_firstLeftOut));
+}
+
 void CalculationStore::RecomputeTotals()
 {
     addUpLines();
     ShowTotals();
+    reportLinesLeftOut();
 }
 
 void CalculationStore::ShowTotals()
@@ -326,6 +376,7 @@ void CalculationStore::ModeSwitch()
         Table2.refresh();
         addUpLines();
         ShowTotals();
+        reportLinesLeftOut();
     } catch (...) {
         // The mode switch drops its failures; the totals keep what they had reached.
     }

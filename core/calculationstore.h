@@ -92,8 +92,13 @@ private:
     void Table1BeforeDelete(Table &table);
     void lineGuard();
     void addUpLines();
+    void reportLinesLeftOut();
+    QString describeLine(const LineFigures &figures) const;
 
     CalculationHost &m_host;
     QString m_workingFolder;
     std::optional<LineFields> m_lineFields; // of Table2 and Table1
+    // Lines of the last adding up that have no figures, and the first of them described.
+    int m_linesLeftOut = 0;
+    QString m_firstLeftOut;
 };
