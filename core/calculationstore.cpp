@@ -6,13 +6,16 @@
 #include "core/errors.h"
 #include "core/interest.h"
 #include "core/numbers.h"
+#include "core/tablerecovery.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
 
 const QString kHeaderPendingMessage = QStringLiteral("Grave o cabeçário primeiro.");
+const QString kNoCalculationMessage = QStringLiteral("Não há cálculo aberto: reinicie o programa.");
 const QString kHeaderTableName = QStringLiteral("Cal_jur1.dbf");
 const QString kLineTableName = QStringLiteral("Aux_Jur1.db");
 const QStringList kSeedFiles = {
@@ -198,13 +201,86 @@ void CalculationStore::StartNewCalculation()
         Table2.close();
     if (Table1.active())
         Table1.close();
-    Table1.emptyTable();
-    Table2.emptyTable();
-    Table1.open();
-    Table2.open();
+    const QString recovered = openTables();
     Table1.append();
     Table1.fieldByName(QStringLiteral("COD")).setAsString(QStringLiteral("000001"));
+    if (!recovered.isEmpty())
+        m_host.showMessage(recovered);
     m_host.focusBaseDate();
+}
+
+namespace
+{
+
+// The seeded files of a table: its data file first, then the index files of the same name.
+QStringList filesOf(const Table &table)
+{
+    const QFileInfo data(table.tableName());
+    QStringList files;
+    for (const QString &name : kSeedFiles) {
+        const QFileInfo file(name);
+        if (file.completeBaseName().compare(data.completeBaseName(), Qt::CaseInsensitive) != 0)
+            continue;
+        if (file.suffix().compare(data.suffix(), Qt::CaseInsensitive) == 0)
+            files.prepend(name);
+        else
+            files.append(name);
+    }
+    return files;
+}
+
+} // namespace
+
+QString CalculationStore::openTables()
+{
+    // Empty the header table, then the line table; open them in the same order. A table file
+    // that cannot be used is set aside and taken again from its template, once per step.
+    const QString dataFolder = Table1.databaseName();
+    TableRecovery recovery(dataFolder, workingFolder());
+    const QStringList headerFiles = filesOf(Table1), lineFiles = filesOf(Table2);
+    for (const QStringList *files : {&headerFiles, &lineFiles}) {
+        const QString dataName = QFileInfo(ResolveFileName(dataFolder, files->first())).fileName();
+        for (const QString &index : files->mid(1)) {
+            // A dBase table finds its tags in its production index alone; a Paradox table's
+            // index files are made again from the data file and each other.
+            QStringList needed;
+            if (files == &headerFiles &&
+                QFileInfo(index).suffix().compare(QLatin1String("mdx"), Qt::CaseInsensitive) == 0)
+                for (const IndexDef &def : HeaderFileIndexes())
+                    needed << def.name;
+            recovery.checkIndexFile(index, dataName, needed);
+        }
+    }
+    const struct {
+        Table *table;
+        void (Table::*run)();
+        const QStringList *files;
+    } steps[] = {
+        {&Table1, &Table::emptyTable, &headerFiles},
+        {&Table2, &Table::emptyTable, &lineFiles},
+        {&Table1, &Table::open, &headerFiles},
+        {&Table2, &Table::open, &lineFiles},
+    };
+    for (const auto &step : steps) {
+        try {
+            (step.table->*step.run)();
+            continue;
+        } catch (const EngineError &e) {
+            recovery.recoverDataFile(step.files->first(), e.message());
+        }
+        try {
+            (step.table->*step.run)();
+        } catch (const EngineError &e) {
+            throw EngineError(recovery.unusableTemplatesMessage(*step.files, e.message()));
+        }
+    }
+    return recovery.message();
+}
+
+void CalculationStore::RequireCalculation() const
+{
+    if (!Table1.active() || !Table2.active())
+        throw EngineError(kNoCalculationMessage);
 }
 
 // --- the line guard and the store's rules ----------------------------------------------------
