@@ -30,6 +30,7 @@ private slots:
     void severalFilesOneMessage();
     void missingTemplateStopsTheStart();
     void damagedTemplateStopsTheStart();
+    void unwritableFolderIsReported();
 
 private:
     // A data folder seeded from the templates, as the window's creation leaves it.
@@ -326,6 +327,27 @@ void TestTableRecovery::damagedTemplateStopsTheStart()
     }
     QVERIFY(!store.Table1.active());
     QCOMPARE(asideFiles(QStringLiteral("Cal_jur1.DBF")).size(), 1); // the damaged one is kept
+}
+
+// A data folder that cannot be written stops the start with one message giving the system's
+// reason (here the folder is gone, so nothing can be written into it).
+void TestTableRecovery::unwritableFolderIsReported()
+{
+    const QString gone = QDir(m_data->path()).filePath(QStringLiteral("gone"));
+    CalculationStore store(*m_host);
+    store.setWorkingFolder(m_work->path());
+    store.PrepareDataFolder(gone);
+    try {
+        store.StartNewCalculation();
+        QFAIL("started in a folder that cannot be written");
+    } catch (const EngineError &e) {
+        const QString expected = QStringLiteral("A pasta de dados %1 não pode ser gravada: ")
+                                     .arg(QDir::toNativeSeparators(gone));
+        QVERIFY2(e.message().startsWith(expected), qPrintable(e.message()));
+        QVERIFY(e.message().size() > expected.size() + 3); // the system's reason
+    }
+    QVERIFY(m_host->messages.isEmpty());
+    QVERIFY(!store.Table1.active());
 }
 
 QTEST_GUILESS_MAIN(TestTableRecovery)
