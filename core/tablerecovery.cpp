@@ -37,6 +37,8 @@ QString damageOf(const QString &path, const QString &detail)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("não pode ser lido (%1)").arg(file.errorString());
+    if (!info.isWritable())
+        return QStringLiteral("está protegido contra gravação (%1)").arg(detail);
     return QStringLiteral("está danificado (%1)").arg(detail);
 }
 
