@@ -33,7 +33,7 @@ enum class LineFault {
 // totals of as many lines as a table can hold (fewer than 2^32) stay finite.
 inline constexpr double kLargestFigure = std::numeric_limits<double>::max() / 4294967296.0;
 
-// The figures of one cheque line; all 0 when the line has a fault.
+// The figures of one cheque line; the three amounts are 0 when the line has a fault.
 struct LineFigures {
     DayCount days;       // DIAS, and the number the formulas read back from it
     double interest = 0; // JUROS
