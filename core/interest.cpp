@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 DayCount CountDays(int chequeDay, int baseDay)
@@ -18,8 +19,9 @@ DayCount CountDays(int chequeDay, int baseDay)
     DayCount count;
     count.length = std::min(int(written - buffer), 7);
     std::memcpy(count.text, buffer, size_t(count.length));
+    count.cut = written - buffer > 7;
     // Read back from the text that was kept: a text that was not cut reads as the number itself.
-    if (written - buffer <= 7)
+    if (!count.cut)
         count.days = chequeDay - baseDay;
     else
         std::from_chars(count.text, count.text + count.length, count.days);
@@ -82,9 +84,22 @@ LineFigures ComputeLine(bool hasDate, int chequeDay, double value, int baseDay, 
     // With a calendar the days run to the clearing day, its float of business days later.
     const int counted = hasDate && calendar ? calendar->ClearingDay(chequeDay) : chequeDay;
     figures.days = CountDays(hasDate ? counted : 0, baseDay);
-    figures.interest = LineInterest(hasDate, figures.days.days, value, rate, simple);
-    figures.net = value - figures.interest;
-    figures.gross = value + figures.interest;
+    if (figures.days.cut) {
+        figures.fault = LineFault::DayCountTooLong;
+        return figures;
+    }
+    const double interest = LineInterest(hasDate, figures.days.days, value, rate, simple);
+    const double net = value - interest;
+    const double gross = value + interest;
+    // Not finite or too large: NaN fails the test as well.
+    const auto fits = [](double x) { return std::abs(x) <= kLargestFigure; };
+    if (!fits(interest) || !fits(net) || !fits(gross)) {
+        figures.fault = LineFault::TooLarge;
+        return figures;
+    }
+    figures.interest = interest;
+    figures.net = net;
+    figures.gross = gross;
     return figures;
 }
 
@@ -110,12 +125,21 @@ LineFields::LineFields(Table &lines, Table &header)
 {
 }
 
-void CalculateLineFields(const LineFields &fields, bool simple, const BusinessCalendar *calendar)
+LineFigures FiguresOfLine(const LineFields &fields, bool simple, const BusinessCalendar *calendar)
 {
     const Field &date = fields.date;
-    const LineFigures figures =
-        ComputeLine(!date.isNull(), date.asDate(), fields.value.asFloat(), fields.baseDate.asDate(),
-                    fields.rate.asFloat(), simple, calendar);
+    return ComputeLine(!date.isNull(), date.asDate(), fields.value.asFloat(),
+                       fields.baseDate.asDate(), fields.rate.asFloat(), simple, calendar);
+}
+
+void CalculateLineFields(const LineFields &fields, bool simple, const BusinessCalendar *calendar)
+{
+    const LineFigures figures = FiguresOfLine(fields, simple, calendar);
+    if (figures.fault != LineFault::None) {
+        for (Field *field : {&fields.days, &fields.interest, &fields.net, &fields.gross})
+            field->clear();
+        return;
+    }
     fields.days.setAsString(figures.days.sharedText());
     fields.interest.setAsFloat(figures.interest);
     fields.net.setAsFloat(figures.net);

@@ -3,6 +3,7 @@
 
 #include <QLatin1StringView>
 #include <QString>
+#include <limits>
 
 class BusinessCalendar;
 class Table;
@@ -13,6 +14,7 @@ struct DayCount {
     char text[8] = {};
     int length = 0;
     int days = 0;
+    bool cut = false; // the difference has more than 7 characters
     QLatin1StringView view() const { return QLatin1StringView(text, length); }
     // The text as a string. Day counts repeat from line to line: each text is made once and
     // shared by every line that shows it.
@@ -20,12 +22,25 @@ struct DayCount {
 };
 DayCount CountDays(int chequeDay, int baseDay);
 
-// The figures of one cheque line.
+// Why a line has no figures. Such a line cannot be stored; a stored line that comes to it
+// (a new base date, rate or mode) shows its figures empty and stays out of the totals.
+enum class LineFault {
+    None,
+    DayCountTooLong, // the day count does not fit its 7 characters: read back it would be wrong
+    TooLarge,        // a figure is not finite, or too large for the totals to stay finite
+};
+
+// The largest figure a line may carry: far beyond any sum of money, and small enough that the
+// totals of as many lines as a table can hold (fewer than 2^32) stay finite.
+inline constexpr double kLargestFigure = std::numeric_limits<double>::max() / 4294967296.0;
+
+// The figures of one cheque line; the three amounts are 0 when the line has a fault.
 struct LineFigures {
     DayCount days;       // DIAS, and the number the formulas read back from it
     double interest = 0; // JUROS
     double net = 0;      // VALORDESC: value less interest
     double gross = 0;    // VALORACUM: value plus interest
+    LineFault fault = LineFault::None;
 };
 
 // Simple interest: value * ((n * (rate / 30)) / 100), in extended precision, one rounding.
@@ -61,10 +76,14 @@ struct LineFields {
     const Field &rate;     // the header's JUROS
 };
 
+// The figures of the line table's current record: ComputeLine on its DATA and VALOR and the base
+// date and rate of the header table's current record, with the window's calendar.
+LineFigures FiguresOfLine(const LineFields &fields, bool simple,
+                          const BusinessCalendar *calendar = nullptr);
+
 // The calculated fields of the line table's current record (DIAS, JUROS, VALORDESC,
-// VALORACUM) from its DATA and VALOR, the base date and rate of the header table's current
-// record, and the interest mode, through ComputeLine. Every view of the line table calculates
-// with it, with the window's calendar.
+// VALORACUM): its FiguresOfLine, or all four empty when the line has a fault. Every view of the
+// line table calculates with it, with the window's calendar.
 void CalculateLineFields(const LineFields &fields, bool simple,
                          const BusinessCalendar *calendar = nullptr);
 void CalculateLineFields(Table &lines, Table &header, bool simple,

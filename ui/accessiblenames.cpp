@@ -34,6 +34,7 @@ const NameRow kNames[] = {
     {"lJUROS", "Total dos juros", "", true},
     {"lVALORACUM", "Total apurado", "", true},
     {"DBNavigator1", "Navegador dos cheques", "", false},
+    {"lCALENDARIO", "Calendário bancário em uso", "", true},
 };
 
 } // namespace

@@ -337,8 +337,10 @@ void TCHEQ::FormCreate()
 
 void TCHEQ::FormShow()
 {
-    Store.StartNewCalculation();
-    // The calendar's options come after the interest mode, even when it cannot be read.
+    // A calculation that cannot start is reported here, and the saved mode is still applied,
+    // so that closing keeps it; the calendar's options come after the interest mode, even when
+    // it cannot be read.
+    Application::runGuarded([this] { Store.StartNewCalculation(); });
     Application::runGuarded([this] {
         const std::optional<bool> simple =
             ReadSimpleInterestSetting(QDir(workingFolder()).filePath(kSettingsFileName));

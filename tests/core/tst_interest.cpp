@@ -14,6 +14,8 @@ private slots:
     void lineFigures();
     void extendedSteps_data();
     void extendedSteps();
+    void lineFaults_data();
+    void lineFaults();
     void dayCountText_data();
     void dayCountText();
     void weekendShift_data();
@@ -163,6 +165,53 @@ void TestInterest::extendedSteps()
     QCOMPARE(exact(f.interest), exact(interest));
     QCOMPARE(exact(f.net), exact(net));
     QCOMPARE(exact(f.gross), exact(gross));
+}
+
+// A line that cannot be figured carries no figures, and says why.
+void TestInterest::lineFaults_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QDate>("base");
+    QTest::addColumn<QDate>("cheque");
+    QTest::addColumn<bool>("simple");
+    QTest::addColumn<int>("fault"); // LineFault
+
+    const int none = int(LineFault::None), tooLong = int(LineFault::DayCountTooLong),
+              tooLarge = int(LineFault::TooLarge);
+    const QDate base(2024, 3, 4);
+    QTest::newRow("compound overflows to infinity")
+        << 1000.0 << 999.99 << base << QDate(9999, 12, 31) << false << tooLarge;
+    QTest::newRow("the same in simple interest")
+        << 1000.0 << 999.99 << base << QDate(9999, 12, 31) << true << none;
+    QTest::newRow("finite, but beyond what the totals can hold")
+        << 1e300 << 3.0 << base << base.addDays(45) << true << tooLarge;
+    QTest::newRow("a negative overflow")
+        << 1000.0 << 999.99 << QDate(2100, 1, 1) << base << false << tooLarge;
+    QTest::newRow("eight characters: -3615899")
+        << 600.0 << 3.0 << QDate(9999, 12, 31) << QDate(100, 1, 1) << true << tooLong;
+    QTest::newRow("seven characters: 2913110")
+        << 600.0 << 3.0 << base << QDate(9999, 12, 31) << true << none;
+}
+
+void TestInterest::lineFaults()
+{
+    QFETCH(double, value);
+    QFETCH(double, rate);
+    QFETCH(QDate, base);
+    QFETCH(QDate, cheque);
+    QFETCH(bool, simple);
+    QFETCH(int, fault);
+    const LineFigures f =
+        ComputeLine(true, DayNumber(cheque), value, DayNumber(base), rate, simple);
+    QCOMPARE(int(f.fault), fault);
+    if (f.fault != LineFault::None) {
+        QCOMPARE(f.interest, 0.0);
+        QCOMPARE(f.net, 0.0);
+        QCOMPARE(f.gross, 0.0);
+    } else {
+        QVERIFY(qIsFinite(f.interest) && qIsFinite(f.net) && qIsFinite(f.gross));
+    }
 }
 
 void TestInterest::dayCountText_data()

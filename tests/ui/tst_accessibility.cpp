@@ -87,6 +87,7 @@ void TestAccessibility::controls_data()
         {"lVALORACUM", "Total apurado", "0,00", text},
         {"lDATA", "Data de hoje", "05/03/2024", text},
         {"DBNavigator1", "Navegador dos cheques", "", QAccessible::ToolBar},
+        {"lCALENDARIO", "Calendário bancário em uso", "", text},
         // The oval buttons by their captions without the "&".
         {"BitBtn3", "Sair", "", button},
         {"BitBtn2", "Imprimir", "", button},

@@ -251,7 +251,7 @@ void TestCalendar::offByDefault()
     QVERIFY(w.lCALENDARIO->isHidden());
     QVERIFY(!w.Store.calendar().active());
     QCOMPARE(w.menuActions().size(), 2);
-    QVERIFY(!w.menuActions()[0]->isChecked());
+    QVERIFY(!w.findChild<QAction *>(QStringLiteral("FeriadosAction"))->isChecked());
     startCalculation(w, {{600, QDate(2025, 4, 17)}, {700, QDate(2025, 4, 19)}});
     // The plain day counts: the Saturday moved to Monday 21/04, a holiday the program ignores.
     w.Table2.first();
@@ -326,7 +326,7 @@ void TestCalendar::startWithOptions()
     QCOMPARE(w.Table1.state(), TableState::Insert);
     QCOMPARE(w.Store.calendar().bankHolidays(), on);
     QCOMPARE(w.Store.calendar().floatDays(), floatDays);
-    QCOMPARE(w.menuActions()[0]->isChecked(), on);
+    QCOMPARE(w.findChild<QAction *>(QStringLiteral("FeriadosAction"))->isChecked(), on);
     QCOMPARE(w.lCALENDARIO->isHidden(), label.isEmpty());
     QCOMPARE(w.lCALENDARIO->text(), label);
 
@@ -392,7 +392,8 @@ void TestCalendar::toggleRecomputesLikeTheModeSwitch()
     for (const Expected &step : steps) {
         if (w.Store.calendar().bankHolidays() != step.on) {
             QTest::keyClick(&w, Qt::Key_F9);
-            QCOMPARE(w.menuActions()[0]->isChecked(), step.on);
+            QCOMPARE(w.findChild<QAction *>(QStringLiteral("FeriadosAction"))->isChecked(),
+                     step.on);
             QCOMPARE(w.lCALENDARIO->text().contains(QStringLiteral("feriados")), step.on);
         }
         if (w.RadioButton1->isChecked() != step.simple)
@@ -476,7 +477,11 @@ void TestCalendar::contextMenuWhere()
     TCHEQ::setMenuRunnerForTesting(
         [&](QMenu &menu, const QPoint &) { shown << describe(menu).join(QLatin1Char(';')); });
     contextMenu(target, keyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse);
-    QCOMPARE(shown, QStringList{QStringLiteral("Feriados bancários nacionais|F9|1|0;"
+    QCOMPARE(shown, QStringList{QStringLiteral("Resumo do borderô…|F5|0|0;"
+                                               "Exportar…|F6|0|0;"
+                                               "Importar cheques…|F7|0|0;"
+                                               "Taxa para um líquido…|F8|0|0;"
+                                               "Feriados bancários nacionais|F9|1|0;"
                                                "Calendário bancário…|Shift+F9|0|0")});
     QVERIFY(f.boxes.isEmpty());
 }
@@ -522,11 +527,12 @@ void TestCalendar::menuCommands()
         return int(QDialog::Rejected);
     });
     TCHEQ::setMenuRunnerForTesting([&](QMenu &menu, const QPoint &) {
-        shown << describe(menu).first();
-        if (shown.size() == 1)
-            menu.actions().first()->trigger();
-        else
-            menu.actions().last()->trigger();
+        shown << describe(menu).filter(QStringLiteral("Feriados")).first();
+        const QString command = shown.size() == 1 ? QStringLiteral("Feriados bancários nacionais")
+                                                  : QStringLiteral("Calendário bancário…");
+        for (QAction *action : menu.actions())
+            if (action->text() == command)
+                action->trigger();
     });
     contextMenu(&w, QContextMenuEvent::Mouse);
     QVERIFY(w.Store.calendar().bankHolidays());
@@ -541,7 +547,7 @@ void TestCalendar::menuCommands()
     QTest::keyClick(w.DATABASE, Qt::Key_F9);
     QVERIFY(!w.Store.calendar().bankHolidays());
     QVERIFY(w.lCALENDARIO->isHidden());
-    QVERIFY(!w.menuActions()[0]->isChecked());
+    QVERIFY(!w.findChild<QAction *>(QStringLiteral("FeriadosAction"))->isChecked());
 }
 
 // F9 and Shift+F9 while a line is being edited in the grid's cell editor: the line is stored
