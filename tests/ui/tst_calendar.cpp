@@ -250,7 +250,7 @@ void TestCalendar::offByDefault()
     QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.join('|')));
     QVERIFY(w.lCALENDARIO->isHidden());
     QVERIFY(!w.Store.calendar().active());
-    QCOMPARE(w.menuActions().size(), 2);
+    QCOMPARE(w.menuActions().size(), 6); // the borderô's four commands and the calendar's two
     QVERIFY(!w.findChild<QAction *>(QStringLiteral("FeriadosAction"))->isChecked());
     startCalculation(w, {{600, QDate(2025, 4, 17)}, {700, QDate(2025, 4, 19)}});
     // The plain day counts: the Saturday moved to Monday 21/04, a holiday the program ignores.
