@@ -2,9 +2,9 @@
 // The main window: start-up, as a process, to its first painted frame against a bare window of
 // the same size built with the same libraries; and typing cheques through the grid, where a
 // late line must cost what an early one does.
-#include "controls/application.h"
-#include "controls/messages.h"
 #include "core/clock.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 #include "tools/artwork.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "controls/calender.h"
 
-#include "controls/application.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/texts.h"
+#include "shell/application.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

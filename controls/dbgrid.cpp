@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "controls/dbgrid.h"
 
-#include "controls/application.h"
 #include "controls/dbgridindicator.h"
 #include "controls/fixedcellstyle.h"
 #include "controls/maskedit.h"
-#include "controls/messages.h"
 #include "controls/typedkeys.h"
 #include "core/numbers.h"
 #include "core/table.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "controls/dbnavigator.h"
 
-#include "controls/application.h"
 #include "controls/dbgrid.h"
-#include "controls/messages.h"
 #include "core/table.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "report/previewwindow.h"
 
-#include "controls/application.h"
 #include "report/laidoutpages.h"
 #include "report/reportfile.h"
 #include "report/reportprinting.h"
+#include "shell/application.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/startup.h"
 
-#include "controls/application.h"
+#include "shell/application.h"
 #include "ui/fonts.h"
 #include "ui/tcheq.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/calender.h"
-#include "controls/messages.h"
 #include "core/clock.h"
+#include "shell/messages.h"
 
 #include <QCalendarWidget>
 #include <QTableView>

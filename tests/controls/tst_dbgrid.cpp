@@ -2,11 +2,11 @@
 #include "controls/dbgrid.h"
 #include "controls/dbgridmodel.h"
 #include "controls/maskedit.h"
-#include "controls/messages.h"
 #include "core/calculationstore.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/table.h"
+#include "shell/messages.h"
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "controls/dbnavigator.h"
-#include "controls/messages.h"
 #include "core/calculationstore.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/table.h"
+#include "shell/messages.h"
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 

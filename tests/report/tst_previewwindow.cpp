@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "controls/messages.h"
 #include "core/clock.h"
 #include "report/calculationreport.h"
 #include "report/laidoutpages.h"
 #include "report/previewwindow.h"
 #include "report/reportfile.h"
 #include "reportfixture.h"
+#include "shell/messages.h"
 #include "support/tempfolder.h"
 
 #include <QAction>

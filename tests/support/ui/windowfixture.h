@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "controls/messages.h"
+#include "shell/messages.h"
 #include "support/tempfolder.h"
 #include "ui/bitmapfile.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "controls/application.h"
+#include "shell/application.h"
 
-#include "controls/messages.h"
 #include "core/errors.h"
+#include "shell/messages.h"
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 

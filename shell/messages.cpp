@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "controls/messages.h"
+#include "shell/messages.h"
 
 #include <QApplication>
 #include <QFileInfo>
