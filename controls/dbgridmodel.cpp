@@ -2,6 +2,7 @@
 #include "controls/dbgridmodel.h"
 
 #include "core/table.h"
+#include "shell/application.h"
 
 #include <QBrush>
 
@@ -39,7 +40,8 @@ void DBGridModel::setDataSource(DataSource *source)
     beginResetModel();
     m_source = source;
     if (source)
-        m_connection = connect(source, &DataSource::changed, this, &DBGridModel::sourceChanged);
+        m_connection =
+            connectGuarded(source, &DataSource::changed, this, &DBGridModel::sourceChanged);
     Table *t = activeTable();
     m_rows = t ? t->rowCount() : 0;
     endResetModel();

@@ -128,7 +128,8 @@ void DBNavigator::setDataSource(DataSource *source)
         disconnect(m_connection);
     m_source = source;
     if (source)
-        m_connection = connect(source, &DataSource::changed, this, [this] { updateButtons(); });
+        m_connection =
+            connectGuarded(source, &DataSource::changed, this, &DBNavigator::updateButtons);
     updateButtons();
 }
 

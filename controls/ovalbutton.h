@@ -94,7 +94,8 @@ public:
     // The caption's mnemonic: the character after the last single ampersand; null when none.
     static QChar mnemonicOf(const QString &caption);
 
-    // Raises OnClick.
+    // Raises OnClick. The On handlers run inside the application's guard: what they throw is
+    // shown in the error box and goes no further.
     void click();
 
     // Events, each raised only when assigned.
@@ -140,6 +141,8 @@ private:
     void drawGlyphCell(QPainter &painter, const QRect &source, const QPoint &target) const;
     void updateMnemonic();
     void watchWindow();
+    template <typename Handler, typename... Args>
+    void raise(const Handler &handler, const Args &...args);
 
     // The button's fields.
     int m_bevelWidth = 0;

@@ -339,7 +339,7 @@ void TCHEQ::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    Application::runGuarded([this] { FormShow(); });
 }
 
 void TCHEQ::closeEvent(QCloseEvent *event)
@@ -349,11 +349,7 @@ void TCHEQ::closeEvent(QCloseEvent *event)
         if (PreviewWindow *preview = m_report->QuickRep1.previewWindow())
             preview->close();
     // The window closes even when the settings cannot be written; the failure is reported.
-    try {
-        FormClose();
-    } catch (...) {
-        Application::reportException(std::current_exception());
-    }
+    Application::runGuarded([this] { FormClose(); });
     event->accept();
 }
 
