@@ -4,7 +4,7 @@
 // late line must cost what an early one does.
 #include "core/clock.h"
 #include "shell/application.h"
-#include "shell/messages.h"
+#include "support/gui/boxsink.h"
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 #include "tools/artwork.h"
@@ -26,15 +26,15 @@ namespace
 // The working folder with the templates and the background, and the data folder.
 struct Folders {
     TempFolder work, windows;
+    BoxSink boxes;
     Folders()
     {
         qputenv("CHEQUES_WINDIR", windows.path().toLocal8Bit());
         WriteEmptyTables(work.path());
         Artwork::Background().save(QDir(work.path()).filePath(QStringLiteral("fundo.bmp")), "BMP");
-        Messages::setSinkForTesting([](Messages::Kind, const QString &text) {
+        boxes.onBox = [](Messages::Kind, const QString &text) {
             std::fprintf(stderr, "box: %s\n", qPrintable(text));
-            return true;
-        });
+        };
     }
 };
 

@@ -7,7 +7,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/table.h"
-#include "support/ui/appmain.h"
+#include "support/gui/appmain.h"
 #include "support/ui/windowfixture.h"
 #include "ui/tcheq.h"
 
@@ -602,6 +602,7 @@ void TestHeaderEntry::realPickerWritesTheDate()
     QFETCH(QString, text);
     QFETCH(bool, changed);
     WindowFixture f;
+    f.sink.allowModal("TCalender"); // the real picker, driven from inside
     TCHEQ &w = f.start();
     w.DATABASE->setText(QStringLiteral("05/03/2024"));
     w.BT1->click();

@@ -14,17 +14,11 @@ WindowFixture::WindowFixture()
     WriteEmptyTables(m_work.path());
     Artwork::Background().save(QDir(m_work.path()).filePath(QStringLiteral("fundo.bmp")), "BMP");
     TCHEQ::setUrlOpenerForTesting([this](const QString &url) { boxes << "open: " + url; });
-    Messages::setSinkForTesting([this](Messages::Kind kind, const QString &text) {
-        static const char *const names[] = {"error: ", "info: ", "confirm: "};
-        boxes << QLatin1String(names[int(kind)]) + text;
-        return confirmAnswer;
-    });
 }
 
 WindowFixture::~WindowFixture()
 {
     m_window.reset();
-    Messages::setSinkForTesting({});
     TCHEQ::setUrlOpenerForTesting({});
     TCHEQ::setDatePickerForTesting({});
     qunsetenv("CHEQUES_WINDIR");
