@@ -75,6 +75,7 @@ private slots:
     void rateOnLeaving();
     void reminderEnterWithGravarDisabled();
     void gravarWithNoDateLeavesTheState();
+    void gravarClickErrorGoesThroughTheGuard();
     void headerChangeLocksTheLines();
     void headerChangeDropsTheHalfTypedLine();
     void gridEnterRules();
@@ -305,6 +306,23 @@ void TestHeaderEntry::gravarWithNoDateLeavesTheState()
     QCOMPARE(w.Table1.state(), TableState::Insert);
     QVERIFY(w.BT1->isEnabled());
     QVERIFY(!w.Panel3->isEnabled());
+}
+
+// A click on Gravar whose handler throws (no base date to store) shows the error box through
+// the handlers' guard; nothing goes through Qt's delivery to the application object's last net.
+void TestHeaderEntry::gravarClickErrorGoesThroughTheGuard()
+{
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    const int atStart = Application::exceptionsAtLastNet();
+    w.DATABASE->setMaskedText(QStringLiteral("  /  /    "));
+    QTest::mouseClick(w.BT1, Qt::LeftButton);
+    QVERIFY2(f.boxes.contains(QStringLiteral("error: '  /  /    ' is not a valid date.")),
+             qPrintable(f.boxes.join('|')));
+    QCOMPARE(Application::exceptionsAtLastNet(), atStart);
+    QCOMPARE(w.Table1.state(), TableState::Insert);
+    QVERIFY(w.BT1->isEnabled());
+    QVERIFY(!w.BT1->isDown()); // the button's own release went on
 }
 
 void TestHeaderEntry::headerChangeLocksTheLines()
