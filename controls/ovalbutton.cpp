@@ -137,11 +137,11 @@ void TOvalButton::setFlat(bool flat)
     update();
 }
 
-void TOvalButton::setFont(const QFont &font)
+void TOvalButton::setCaptionFont(const QFont &font)
 {
-    if (&font == &m_font)
+    if (&font == &m_captionFont)
         return;
-    m_font = font;
+    m_captionFont = font;
     QWidget::setFont(font); // keeps QWidget's idea of the font in step for Qt's own users
     update();
 }
@@ -270,7 +270,7 @@ void TOvalButton::drawNow(DirectDraw what)
 void TOvalButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setFont(m_font);
+    painter.setFont(m_captionFont);
     switch (m_directDraw) {
     case DirectDraw::Face:
         drawFace(painter);
@@ -328,7 +328,7 @@ void TOvalButton::drawFace(QPainter &painter) const
 
     drawBevel(painter);
 
-    const QFontMetrics metrics(m_font, this);
+    const QFontMetrics metrics(m_captionFont, this);
     OvalButtonLayout layout;
     layout.button = size();
     layout.hasGlyph = m_numGlyphs > 0;

@@ -168,14 +168,17 @@ void TCHEQ::applyLayout()
         QWidget *w = findChild<QWidget *>(QLatin1String(row.name));
         if (!w)
             continue;
-        if (TOvalButton *oval = qobject_cast<TOvalButton *>(w))
-            oval->setFont(MakeFont(row.font)); // the button's own caption font
-        else
+        const QString text = QString::fromUtf8(row.text);
+        if (TOvalButton *oval = qobject_cast<TOvalButton *>(w)) {
+            oval->setCaptionFont(MakeFont(row.font));
+            oval->setCaption(text);
+        } else {
             w->setFont(MakeFont(row.font));
+        }
         if (QLabel *label = qobject_cast<QLabel *>(w))
-            label->setText(QString::fromUtf8(row.text));
+            label->setText(text);
         else if (QAbstractButton *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(QString::fromUtf8(row.text));
+            button->setText(text);
         if (row.hint[0])
             w->setToolTip(QString::fromUtf8(row.hint));
         if (row.color) {
@@ -188,9 +191,6 @@ void TCHEQ::applyLayout()
             g.setSize(w->sizeHint()); // a label sized to its text
         w->setGeometry(g);
     }
-    BitBtn3->setCaption(QStringLiteral("&Sair"));
-    BitBtn2->setCaption(QStringLiteral("Im&primir"));
-    BitBtn1->setCaption(QStringLiteral("&Reiniciar"));
     Label1->setText(QString::fromLatin1(kMakerAddress));
     Label1->setCursor(Qt::PointingHandCursor);
     Image2->setCursor(Qt::PointingHandCursor);

@@ -494,10 +494,10 @@ void TestOvalButtonInput::setterRepaints_data()
     QTest::newRow("Flat, same") << Setter([](TOvalButton &b) { b.setFlat(false); }) << false;
     QTest::newRow("Flat, other") << Setter([](TOvalButton &b) { b.setFlat(true); }) << true;
     QTest::newRow("Font, its own object")
-        << Setter([](TOvalButton &b) { b.setFont(b.font()); }) << false;
+        << Setter([](TOvalButton &b) { b.setCaptionFont(b.captionFont()); }) << false;
     QTest::newRow("Font, another object") << Setter([](TOvalButton &b) {
-        const QFont copy = b.font();
-        b.setFont(copy);
+        const QFont copy = b.captionFont();
+        b.setCaptionFont(copy);
     }) << true;
     QTest::newRow("Glyph") << Setter([glyph](TOvalButton &b) { b.setGlyph(glyph); }) << true;
     QTest::newRow("GroupIndex") << Setter([](TOvalButton &b) { b.setGroupIndex(2); }) << false;

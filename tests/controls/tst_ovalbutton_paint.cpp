@@ -83,7 +83,7 @@ QFont captionFont()
 
 QSize captionSize(const TOvalButton &button)
 {
-    const QFontMetrics fm(button.font(), &button);
+    const QFontMetrics fm(button.captionFont(), &button);
     return {fm.horizontalAdvance(button.caption()), fm.height()};
 }
 
@@ -91,7 +91,7 @@ void configure(TOvalButton &button, QSize size)
 {
     button.resize(size);
     button.setColor(kFace);
-    button.setFont(captionFont());
+    button.setCaptionFont(captionFont());
     button.setFontColor(Qt::black);
 }
 
