@@ -16,15 +16,15 @@ class Table;
 
 // One column of a data grid, as the form lays it out.
 struct DBGridColumn {
-    QString fieldName;
-    QString title;
+    QString fieldName = {};
+    QString title = {};
     int width = 64;
     bool readOnly = false;
     Qt::Alignment alignment = {}; // the cells; the field's own alignment when empty
-    QColor color;                 // the cells' background; the grid's base colour when invalid
+    QColor color = {};            // the cells' background; the grid's base colour when invalid
     Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QColor titleColor;              // the title's text; the header's own colour when invalid
-    std::optional<QFont> titleFont; // the grid's title font when empty
+    QColor titleColor = {};              // the title's text; the header's own colour when invalid
+    std::optional<QFont> titleFont = {}; // the grid's title font when empty
 };
 
 // The rows of a table as a data grid shows them: one row per record in view (an unposted insert
