@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "controls/ovalbutton.h"
+#include "support/gui/pendingevents.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -533,15 +534,14 @@ void TestOvalButtonInput::setterRepaints()
     QFETCH(bool, repaints);
     Fixture f;
     QVERIFY(f.show());
-    QTest::qWait(20);
+    QVERIFY(ProcessPendingEvents()); // the first showing painted
     const int before = f.button->paints;
     setter(*f.button);
-    if (repaints) {
-        QTRY_VERIFY(f.button->paints > before);
-    } else {
-        QTest::qWait(30);
+    QVERIFY(ProcessPendingEvents()); // a repaint it asked for has been made
+    if (repaints)
+        QVERIFY(f.button->paints > before);
+    else
         QCOMPARE(f.button->paints, before);
-    }
 }
 
 void TestOvalButtonInput::colorChangesShadesAtOnce()

@@ -2,6 +2,7 @@
 #include "controls/hls.h"
 #include "controls/ovalbutton.h"
 #include "controls/ovalbuttonlayout.h"
+#include "support/gui/pendingevents.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -581,10 +582,8 @@ struct ShownButton {
         button->setCaption(QStringLiteral("OVAL"));
         button->setTransparent(transparent);
         host.show();
-        if (!QTest::qWaitForWindowExposed(&host))
+        if (!QTest::qWaitForWindowExposed(&host) || !ProcessPendingEvents())
             return false;
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
         glyph = boundsOf(render(*button), kGlyphBlue);
         return !glyph.isNull();
     }
