@@ -77,10 +77,18 @@ private:
     void sourceChanged(DataSource::Change change, int arg);
     void reset();
     void rowValuesChanged(int row);
+    // The table row a model row shows, -1 for none: the same row, except while a row that the
+    // table already added or took away is being announced, when the model still shows the rows
+    // as they were before.
+    int tableRow(int row) const;
 
     QVector<DBGridColumn> m_columns;
     QPointer<DataSource> m_source;
     QMetaObject::Connection m_connection;
     int m_rows = 0; // the rows the model has announced
+    struct Announcing {
+        int row = -1;  // the row added or taken away
+        int shift = 0; // +1: added, -1: taken away, 0: nothing being announced
+    } m_announcing;
     std::optional<QFont> m_titleFont;
 };

@@ -12,6 +12,7 @@
 #include "support/tempfolder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -118,6 +119,7 @@ private:
     QLineEdit *m_before = nullptr;
     QLineEdit *m_after = nullptr;
     DBGrid *m_grid = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
     std::optional<BoxSink> m_sink;
     QString m_refuse; // "insert", "edit" or "delete": that before-handler refuses like the guard
 };
@@ -162,6 +164,9 @@ void TestDBGrid::init()
     auto *layout = new QVBoxLayout(m_form.get());
     m_before = new QLineEdit(m_form.get());
     m_grid = new DBGrid(m_form.get());
+    // Every change the model announces is checked against what it then reports.
+    m_modelTester = std::make_unique<QAbstractItemModelTester>(
+        m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_after = new QLineEdit(m_form.get());
     layout->addWidget(m_before);
     layout->addWidget(m_grid);
@@ -179,6 +184,7 @@ void TestDBGrid::init()
 
 void TestDBGrid::cleanup()
 {
+    m_modelTester.reset();
     m_form.reset();
     m_source.reset();
     m_lines.reset();

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "windowfixture.h"
 
+#include "controls/dbgrid.h"
 #include "support/linetables.h"
 #include "tools/artwork.h"
 #include "ui/tcheq.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QTest>
 
@@ -18,6 +20,7 @@ WindowFixture::WindowFixture()
 
 WindowFixture::~WindowFixture()
 {
+    m_gridModelTester.reset();
     m_window.reset();
     TCHEQ::setUrlOpenerForTesting({});
     TCHEQ::setDatePickerForTesting({});
@@ -31,7 +34,10 @@ QString WindowFixture::dataFolder() const
 
 TCHEQ &WindowFixture::start(BitmapReadAhead background)
 {
+    m_gridModelTester.reset();
     m_window = std::make_unique<TCHEQ>();
+    m_gridModelTester = std::make_unique<QAbstractItemModelTester>(
+        m_window->DBGrid1->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_window->setWorkingFolder(m_work.path());
     m_window->setBackgroundReadAhead(std::move(background));
     m_window->FormCreate();
