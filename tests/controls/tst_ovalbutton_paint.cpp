@@ -178,8 +178,8 @@ private slots:
 
 void TestOvalButtonPaint::initTestCase()
 {
-    if (QFontInfo(captionFont()).family() != QStringLiteral("Liberation Serif"))
-        QSKIP("the caption font Liberation Serif (fonts-liberation) is not installed");
+    QVERIFY2(QFontInfo(captionFont()).family() == QStringLiteral("Liberation Serif"),
+             "the caption font Liberation Serif (fonts-liberation) is needed");
 }
 
 void TestOvalButtonPaint::creation()
