@@ -5,7 +5,6 @@
 #include "ui/fonts.h"
 #include "ui/tcheq.h"
 
-#include <QDir>
 #include <cstdio>
 
 namespace
@@ -33,8 +32,6 @@ int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &show
         return 1;
     }
     Application app(argc, argv);
-    // The background is decoded on a thread of its own while the window is built.
-    BitmapReadAhead background(TCHEQ::backgroundPath(QDir::currentPath()));
 
     app.loadStockTranslations(); // Qt's own dialogs in Portuguese
 
@@ -43,7 +40,6 @@ int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &show
     // so no other face is loaded for the first text laid out.
     QApplication::setFont(MakeFont({"MS Sans Serif", 11, false, false}));
     TCHEQ window;
-    window.setBackgroundReadAhead(std::move(background));
     Application::runGuarded([&] { window.FormCreate(); });
     window.show();
     if (shown)

@@ -32,14 +32,13 @@ QString WindowFixture::dataFolder() const
     return QDir(m_windows.path()).filePath(QStringLiteral("temp"));
 }
 
-TCHEQ &WindowFixture::start(BitmapReadAhead background)
+TCHEQ &WindowFixture::start()
 {
     m_gridModelTester.reset();
     m_window = std::make_unique<TCHEQ>();
     m_gridModelTester = std::make_unique<QAbstractItemModelTester>(
         m_window->DBGrid1->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_window->setWorkingFolder(m_work.path());
-    m_window->setBackgroundReadAhead(std::move(background));
     m_window->FormCreate();
     m_window->show();
     QApplication::setActiveWindow(m_window.get());

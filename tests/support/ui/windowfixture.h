@@ -3,7 +3,6 @@
 
 #include "support/gui/boxsink.h"
 #include "support/tempfolder.h"
-#include "ui/bitmapfile.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,9 +24,8 @@ public:
     WindowFixture();
     ~WindowFixture();
 
-    // Creates the window, runs its creation handler and shows it; `background` is handed to the
-    // window before its creation handler, as start-up hands over the picture it read ahead.
-    TCHEQ &start(BitmapReadAhead background = {});
+    // Creates the window, runs its creation handler and shows it.
+    TCHEQ &start();
     TCHEQ *window() const { return m_window.get(); }
     // Closes the window the way the close box does.
     void closeWindow();
