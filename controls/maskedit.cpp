@@ -204,7 +204,9 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent *event)
         const QPoint at = event->position().toPoint();
         if (!isReadOnly() && rect().contains(at)) {
             m_engine.setCursorPosition(cursorPositionAt(at));
-            pasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            // The pasted characters pass the owner's key handler: inside the guard.
+            Application::runGuarded(
+                [&] { pasteText(QGuiApplication::clipboard()->text(QClipboard::Selection)); });
         }
         event->accept();
         return;

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/ovalbutton.h"
+#include "core/errors.h"
+#include "support/gui/boxsink.h"
 #include "support/gui/pendingevents.h"
 
 #include <QApplication>
@@ -192,6 +194,7 @@ private slots:
     void colorChangesShadesAtOnce();
     void glyphSetsTransparentColor();
     void downAndFlatSetters();
+    void handlerThrowsIntoTheErrorBox();
 };
 
 void TestOvalButtonInput::mouseSequences_data()
@@ -596,6 +599,23 @@ void TestOvalButtonInput::downAndFlatSetters()
     QCOMPARE(button.bevelWidth(), 10);
     button.setNumGlyphs(9);
     QCOMPARE(button.numGlyphs(), 4);
+}
+
+// The On handlers are the owner's: what they throw goes to the error box, and the button's own
+// event handling goes on (the release after a throwing click still raises the button).
+void TestOvalButtonInput::handlerThrowsIntoTheErrorBox()
+{
+    BoxSink sink;
+    Fixture f;
+    f.button->onClick = [](TOvalButton *) { throw Error(QStringLiteral("Falhou")); };
+    f.button->onMouseDown = [](TOvalButton *, Qt::MouseButton, const TOvalButton::ShiftState &, int,
+                               int) { throw Abort(); };
+    QVERIFY(f.show());
+    QTest::mouseClick(f.host.windowHandle(), Qt::LeftButton, {}, f.inWindow(QPoint(50, 25)));
+    QCOMPARE(sink.boxes, QStringList{"error: Falhou."});
+    QCOMPARE(f.button->bevelState(), TOvalButton::Raised);
+    QVERIFY(!f.button->down());
+    QVERIFY(f.log.contains(QStringLiteral("up L 50,25")));
 }
 
 QTEST_MAIN(TestOvalButtonInput)
