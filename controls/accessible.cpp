@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/accessible.h"
 
-#include "controls/application.h"
+#include "shell/application.h"
 #include "controls/dbnavigator.h"
 #include "controls/ovalbutton.h"
 

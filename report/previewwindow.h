@@ -91,7 +91,6 @@ private:
     void previewChanged();
     void paintPreview(QPrinter *printer);
     void updatePageBox();
-    template <typename Operation> void guarded(Operation operation);
 
     Generator m_generate;
     std::unique_ptr<ReportPages> m_pages;

@@ -162,18 +162,3 @@ QImage ReadBitmapFile(const QString &path)
     QImageReader reader(path, "bmp"); // by name: no image plugins loaded to guess the format
     return reader.read();
 }
-
-BitmapReadAhead::BitmapReadAhead(const QString &path)
-    : m_path(path), m_image(std::async(std::launch::async, readPlain24, path))
-{
-}
-
-QImage BitmapReadAhead::take(const QString &path)
-{
-    QImage image;
-    if (m_image.valid())
-        image = m_image.get(); // a read of another path is dropped all the same
-    if (image.isNull() || path != m_path)
-        return ReadBitmapFile(path);
-    return image;
-}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/borderosummarydialog.h"
 
-#include "controls/application.h"
+#include "shell/application.h"
 
 #include <QClipboard>
 #include <QDialogButtonBox>

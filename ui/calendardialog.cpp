@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/calendardialog.h"
 
-#include "controls/application.h"
-#include "controls/messages.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 #include "core/businessdays.h"
 #include "core/dates.h"
 

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "ui/startup.h"
 
-#include "controls/application.h"
-#include "controls/messages.h"
 #include "core/workingfolder.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 #include "ui/fonts.h"
 #include "ui/pictures.h"
 #include "ui/tcheq.h"
 
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 
 // Where an installed program finds its templates, from its own folder (set by the build).
@@ -87,14 +84,8 @@ int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &show
     if (startCheck)
         writeBoxesToStderr();
     enterWorkingFolder();
-    // The background is decoded on a thread of its own while the window is built.
-    BitmapReadAhead background(TCHEQ::backgroundPath(QDir::currentPath()));
 
-    // Qt's own dialogs in Portuguese.
-    QTranslator translator;
-    if (translator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
+    app.loadStockTranslations(); // Qt's own dialogs in Portuguese
 
     // Message boxes and dialogs in MS Sans Serif 8 (11 px), the face Windows gives them; the
     // window's controls set fonts of their own. It is one of the faces the window uses anyway,
@@ -103,12 +94,7 @@ int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &show
     QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("cheques"));
     TCHEQ window;
-    window.setBackgroundReadAhead(std::move(background));
-    try {
-        window.FormCreate();
-    } catch (...) {
-        Application::reportException(std::current_exception());
-    }
+    Application::runGuarded([&] { window.FormCreate(); });
     window.show();
     if (shown)
         shown(window);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/targetratedialog.h"
 
-#include "controls/application.h"
+#include "shell/application.h"
 #include "core/borderocsv.h"
 #include "core/numbers.h"
 

@@ -5,7 +5,6 @@
 #include "core/bordero.h"
 #include "core/borderocsv.h"
 #include "core/calculationstore.h"
-#include "ui/bitmapfile.h"
 
 #include <QWidget>
 #include <functional>
@@ -86,10 +85,8 @@ public:
     // Where the settings file and the templates are; the current folder unless set.
     void setWorkingFolder(const QString &folder);
     QString workingFolder() const;
-    // The background, fundo.bmp in the working folder. Start-up begins reading it before the
-    // window is built and hands the read over; FormCreate takes the picture from there.
+    // The background, fundo.bmp in the working folder, read by FormCreate.
     static QString backgroundPath(const QString &workingFolder);
-    void setBackgroundReadAhead(BitmapReadAhead background);
     // Replaces the desktop's "open" of the maker's address (tests).
     static void setUrlOpenerForTesting(std::function<void(const QString &)> opener);
 
@@ -192,9 +189,9 @@ private:
     void createMenu();
     QString workingFile(const QString &name) const;
     void readLocalHolidays(BusinessCalendar &calendar, QStringList &problems) const;
+    bool filterEvent(QObject *watched, QEvent *event);
 
     QString m_workingFolder;
-    BitmapReadAhead m_backgroundAhead; // empty unless start-up began the read
     bool m_shown = false;
     TIMP *m_report = nullptr;
     QString m_borderoFolder; // where the last export or import was

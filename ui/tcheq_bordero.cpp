@@ -5,7 +5,7 @@
 #include "ui/tcheq.h"
 
 #include "controls/maskedit.h"
-#include "controls/messages.h"
+#include "shell/messages.h"
 #include "core/borderocsv.h"
 #include "core/borderosummary.h"
 #include "core/errors.h"

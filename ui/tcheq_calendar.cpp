@@ -3,7 +3,7 @@
 #include "ui/tcheq.h"
 
 #include "controls/maskedit.h"
-#include "controls/messages.h"
+#include "shell/messages.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/errors.h"

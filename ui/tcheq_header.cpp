@@ -13,6 +13,7 @@
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/texts.h"
+#include "shell/application.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -45,26 +46,27 @@ void TCHEQ::setDatePickerForTesting(std::function<QDate(QWidget *owner)> picker)
 
 void TCHEQ::connectHandlers()
 {
+    // Every handler is reached through the guard, which shows what it throws in the error box.
     DATABASE->setAutoSelect(false); // its entry handler selects instead
     DATABASE->setKeyPressHandler([this](QChar &key) { DATABASEKeyPress(key); });
     TAXA->setKeyPressHandler([this](QChar &key) { TAXAKeyPress(key); });
-    connect(DATABASE, &MaskEdit::entered, this, [this] { DATABASEEnter(); });
-    connect(DATABASE, &MaskEdit::exited, this, [this] { DATABASEExit(); });
-    connect(TAXA, &MaskEdit::exited, this, [this] { TAXAExit(); });
-    connect(DATABASE, &MaskEdit::maskedTextChanged, this, [this] { DATABASEChange(); });
-    connect(TAXA, &MaskEdit::maskedTextChanged, this, [this] { DATABASEChange(); });
-    connect(LEMBRETE, &QLineEdit::textChanged, this, [this] { DATABASEChange(); });
+    connectGuarded(DATABASE, &MaskEdit::entered, this, &TCHEQ::DATABASEEnter);
+    connectGuarded(DATABASE, &MaskEdit::exited, this, &TCHEQ::DATABASEExit);
+    connectGuarded(TAXA, &MaskEdit::exited, this, &TCHEQ::TAXAExit);
+    connectGuarded(DATABASE, &MaskEdit::maskedTextChanged, this, &TCHEQ::DATABASEChange);
+    connectGuarded(TAXA, &MaskEdit::maskedTextChanged, this, &TCHEQ::DATABASEChange);
+    connectGuarded(LEMBRETE, &QLineEdit::textChanged, this, &TCHEQ::DATABASEChange);
     for (QWidget *w : {static_cast<QWidget *>(LEMBRETE), static_cast<QWidget *>(Label1),
                        static_cast<QWidget *>(Image2)})
         w->installEventFilter(this);
 
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(BT1, &QPushButton::clicked, this, [this] { BT1Click(); });
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TCHEQ::SpeedButton2Click);
+    connectGuarded(BT1, &QPushButton::clicked, this, &TCHEQ::BT1Click);
+    connectGuarded(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             RadioButton1Click();
     });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    connectGuarded(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             RadioButton2Click();
     });
@@ -79,6 +81,15 @@ void TCHEQ::connectHandlers()
 }
 
 bool TCHEQ::eventFilter(QObject *watched, QEvent *event)
+{
+    bool handled = true; // a handler that throws has used the event up
+    Application::runGuarded([&] { handled = filterEvent(watched, event); });
+    return handled || QWidget::eventFilter(watched, event);
+}
+
+// The events the window takes from its controls: Enter and capitals in LEMBRETE, clicks on the
+// maker's address. Returns whether the event was used up.
+bool TCHEQ::filterEvent(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -111,7 +122,7 @@ bool TCHEQ::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 // --- header inputs ---------------------------------------------------------------------------

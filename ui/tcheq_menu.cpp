@@ -2,7 +2,7 @@
 // The main window's context menu and the shortcuts of its commands.
 #include "ui/tcheq.h"
 
-#include "controls/application.h"
+#include "shell/application.h"
 
 #include <QAction>
 #include <QApplication>

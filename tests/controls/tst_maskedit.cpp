@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/maskedit.h"
+#include "core/errors.h"
+#include "support/gui/boxsink.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -102,6 +104,7 @@ private slots:
     void paste();
     void copyGivesProgramText();
     void keyHandlerSeesEveryCharacter();
+    void keyHandlerThrowsIntoTheErrorBox();
     void rateKeepsToWindowRules();
     void autoSelectOnKeyboardEntryOnly();
     void entryAndExitIgnoreWindowActivation();
@@ -355,6 +358,21 @@ void TestMaskEdit::keyHandlerSeesEveryCharacter()
     });
     QTest::keyClicks(&edit, QStringLiteral("a"));
     QCOMPARE(edit.maskedText(), QStringLiteral("7 /  /    "));
+}
+
+// The key handler is the owner's handler: what it throws ends that key and goes to the error
+// box, never through Qt's delivery of the key; the next key is typed as usual.
+void TestMaskEdit::keyHandlerThrowsIntoTheErrorBox()
+{
+    BoxSink sink;
+    MaskEdit edit(kDate);
+    edit.setKeyPressHandler([](QChar &key) {
+        if (key == QLatin1Char('9'))
+            throw ConvertError(QStringLiteral("'9' is not a valid day"));
+    });
+    QTest::keyClicks(&edit, QStringLiteral("192"));
+    QCOMPARE(sink.boxes, QStringList{"error: '9' is not a valid day."});
+    QCOMPARE(edit.maskedText(), QStringLiteral("12/  /    "));
 }
 
 void TestMaskEdit::rateKeepsToWindowRules()

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/ovalbutton.h"
+#include "core/errors.h"
+#include "support/gui/boxsink.h"
+#include "support/gui/pendingevents.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -191,6 +194,7 @@ private slots:
     void colorChangesShadesAtOnce();
     void glyphSetsTransparentColor();
     void downAndFlatSetters();
+    void handlerThrowsIntoTheErrorBox();
 };
 
 void TestOvalButtonInput::mouseSequences_data()
@@ -494,10 +498,10 @@ void TestOvalButtonInput::setterRepaints_data()
     QTest::newRow("Flat, same") << Setter([](TOvalButton &b) { b.setFlat(false); }) << false;
     QTest::newRow("Flat, other") << Setter([](TOvalButton &b) { b.setFlat(true); }) << true;
     QTest::newRow("Font, its own object")
-        << Setter([](TOvalButton &b) { b.setFont(b.font()); }) << false;
+        << Setter([](TOvalButton &b) { b.setCaptionFont(b.captionFont()); }) << false;
     QTest::newRow("Font, another object") << Setter([](TOvalButton &b) {
-        const QFont copy = b.font();
-        b.setFont(copy);
+        const QFont copy = b.captionFont();
+        b.setCaptionFont(copy);
     }) << true;
     QTest::newRow("Glyph") << Setter([glyph](TOvalButton &b) { b.setGlyph(glyph); }) << true;
     QTest::newRow("GroupIndex") << Setter([](TOvalButton &b) { b.setGroupIndex(2); }) << false;
@@ -533,15 +537,14 @@ void TestOvalButtonInput::setterRepaints()
     QFETCH(bool, repaints);
     Fixture f;
     QVERIFY(f.show());
-    QTest::qWait(20);
+    QVERIFY(ProcessPendingEvents()); // the first showing painted
     const int before = f.button->paints;
     setter(*f.button);
-    if (repaints) {
-        QTRY_VERIFY(f.button->paints > before);
-    } else {
-        QTest::qWait(30);
+    QVERIFY(ProcessPendingEvents()); // a repaint it asked for has been made
+    if (repaints)
+        QVERIFY(f.button->paints > before);
+    else
         QCOMPARE(f.button->paints, before);
-    }
 }
 
 void TestOvalButtonInput::colorChangesShadesAtOnce()
@@ -596,6 +599,23 @@ void TestOvalButtonInput::downAndFlatSetters()
     QCOMPARE(button.bevelWidth(), 10);
     button.setNumGlyphs(9);
     QCOMPARE(button.numGlyphs(), 4);
+}
+
+// The On handlers are the owner's: what they throw goes to the error box, and the button's own
+// event handling goes on (the release after a throwing click still raises the button).
+void TestOvalButtonInput::handlerThrowsIntoTheErrorBox()
+{
+    BoxSink sink;
+    Fixture f;
+    f.button->onClick = [](TOvalButton *) { throw Error(QStringLiteral("Falhou")); };
+    f.button->onMouseDown = [](TOvalButton *, Qt::MouseButton, const TOvalButton::ShiftState &, int,
+                               int) { throw Abort(); };
+    QVERIFY(f.show());
+    QTest::mouseClick(f.host.windowHandle(), Qt::LeftButton, {}, f.inWindow(QPoint(50, 25)));
+    QCOMPARE(sink.boxes, QStringList{"error: Falhou."});
+    QCOMPARE(f.button->bevelState(), TOvalButton::Raised);
+    QVERIFY(!f.button->down());
+    QVERIFY(f.log.contains(QStringLiteral("up L 50,25")));
 }
 
 QTEST_MAIN(TestOvalButtonInput)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "controls/dbnavigator.h"
 #include "core/clock.h"
-#include "support/ui/appmain.h"
+#include "support/gui/appmain.h"
 #include "support/ui/windowfixture.h"
 #include "ui/layout.h"
 #include "ui/tcheq.h"

@@ -6,7 +6,7 @@
 #include "core/dates.h"
 #include "core/table.h"
 #include "report/reportfixture.h"
-#include "support/ui/appmain.h"
+#include "support/gui/appmain.h"
 #include "support/ui/windowfixture.h"
 #include "ui/borderosummarydialog.h"
 #include "ui/targetratedialog.h"

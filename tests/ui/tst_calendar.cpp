@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "core/table.h"
 #include "support/tempfolder.h"
-#include "support/ui/appmain.h"
+#include "support/gui/appmain.h"
 #include "support/ui/windowfixture.h"
 #include "ui/calendardialog.h"
 #include "ui/settingsfile.h"

@@ -6,8 +6,8 @@
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/tablefile.h"
+#include "support/gui/appmain.h"
 #include "support/tempfolder.h"
-#include "support/ui/appmain.h"
 #include "support/ui/windowfixture.h"
 #include "ui/bitmapfile.h"
 #include "ui/settingsfile.h"
@@ -49,8 +49,6 @@ private slots:
     void damagedTableFileAtStart_data();
     void damagedTableFileAtStart();
     void missingTemplateKeepsTheMode();
-    void backgroundReadAhead_data();
-    void backgroundReadAhead();
     void textIsNotKerned();
     void captionsShowWhole_data();
     void captionsShowWhole();
@@ -148,7 +146,7 @@ void TestMainWindow::layout()
     else
         QCOMPARE(w->pos(), geometry.topLeft());
     const TOvalButton *oval = qobject_cast<TOvalButton *>(w);
-    const QFont font = oval ? oval->font() : w->font();
+    const QFont font = oval ? oval->captionFont() : w->font();
     QCOMPARE(font.family(), family);
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.bold(), bold);
@@ -453,7 +451,7 @@ void TestMainWindow::damagedBackgroundIsReported()
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.resize(4000));
     file.close();
-    TCHEQ &w = f.start(BitmapReadAhead(path));
+    TCHEQ &w = f.start();
     QCOMPARE(f.boxes.size(), 1);
     QVERIFY2(
         f.boxes.first().startsWith(QStringLiteral("error: Cannot open file \"%1\".").arg(path)),
@@ -564,32 +562,6 @@ void TestMainWindow::missingTemplateKeepsTheMode()
     QCOMPARE(mode.readAll(), QByteArray("2\r\n"));
 }
 
-// The picture start-up read ahead is shown when it is the working folder's, and only then.
-void TestMainWindow::backgroundReadAhead_data()
-{
-    QTest::addColumn<bool>("ofWorkingFolder");
-    QTest::newRow("the working folder's") << true;
-    QTest::newRow("another folder's") << false;
-}
-
-void TestMainWindow::backgroundReadAhead()
-{
-    QFETCH(bool, ofWorkingFolder);
-    WindowFixture f;
-    TempFolder elsewhere;
-    QImage red(40, 30, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QVERIFY(red.save(TCHEQ::backgroundPath(elsewhere.path()), "BMP"));
-    const QString ours = TCHEQ::backgroundPath(f.workFolder());
-
-    TCHEQ &w =
-        f.start(BitmapReadAhead(ofWorkingFolder ? ours : TCHEQ::backgroundPath(elsewhere.path())));
-    QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.join(QLatin1Char('\n'))));
-    const QImage shown = w.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-    QVERIFY(!shown.isNull());
-    QVERIFY(shown == ReadBitmapFile(ours).convertToFormat(QImage::Format_RGB32));
-}
-
 // Every text of the window is drawn as Windows draws it, each character at its own advance:
 // no pair of letters is kerned closer together.
 void TestMainWindow::textIsNotKerned()
@@ -598,7 +570,7 @@ void TestMainWindow::textIsNotKerned()
     QList<QFont> fonts{window.font()};
     for (const QWidget *w : window.findChildren<QWidget *>()) {
         const TOvalButton *oval = qobject_cast<const TOvalButton *>(w);
-        fonts << (oval ? oval->font() : w->font());
+        fonts << (oval ? oval->captionFont() : w->font());
     }
     const QAbstractItemModel *titles = window.DBGrid1->model();
     for (int column = 0; column < titles->columnCount(); ++column)
