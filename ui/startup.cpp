@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 
 // Where an installed program finds its templates, from its own folder (set by the build).

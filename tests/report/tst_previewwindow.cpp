@@ -496,7 +496,7 @@ private slots:
         }
         f.printTo = f.file("printed.pdf");
         action(w, "print")->trigger();
-        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
+        QVERIFY2(m_sink->boxes.isEmpty(), qPrintable(m_sink->boxes.join('|')));
         QCOMPARE(PdfPageCount(f.printTo), 4);
         QVERIFY2(PdfInfo(f.printTo, "Page size").startsWith(QStringLiteral("612 x 792 pts")),
                  qPrintable(PdfInfo(f.printTo, "Page size")));

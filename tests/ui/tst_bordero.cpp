@@ -434,6 +434,7 @@ private slots:
     void longImportShowsProgressAndCancels()
     {
         WindowFixture f;
+        f.sink.allowModal("QProgressDialog"); // the import's own progress, driven by the hook
         TCHEQ &w = startCalculation(f, {});
         QByteArray content;
         for (int i = 0; i < 2500; ++i)
