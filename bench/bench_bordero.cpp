@@ -4,12 +4,12 @@
 // same lines straight into the line table; and exporting them to XLSX against LibreOffice
 // converting the same CSV to XLSX headless. Each pair runs in turns, on the same machine state,
 // and the ratio is the median of the pairs' ratios.
-#include "shell/application.h"
 #include "controls/maskedit.h"
-#include "shell/messages.h"
 #include "core/borderocsv.h"
 #include "core/clock.h"
 #include "core/dates.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 #include "tools/artwork.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "controls/accessible.h"
 
-#include "shell/application.h"
 #include "controls/dbnavigator.h"
 #include "controls/ovalbutton.h"
+#include "shell/application.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

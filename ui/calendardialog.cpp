@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/calendardialog.h"
 
-#include "shell/application.h"
-#include "shell/messages.h"
 #include "core/businessdays.h"
 #include "core/dates.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "ui/targetratedialog.h"
 
-#include "shell/application.h"
 #include "core/borderocsv.h"
 #include "core/numbers.h"
+#include "shell/application.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -5,7 +5,6 @@
 #include "ui/tcheq.h"
 
 #include "controls/maskedit.h"
-#include "shell/messages.h"
 #include "core/borderocsv.h"
 #include "core/borderosummary.h"
 #include "core/errors.h"
@@ -13,6 +12,7 @@
 #include "core/targetrate.h"
 #include "export/xlsxexport.h"
 #include "report/borderopdf.h"
+#include "shell/messages.h"
 #include "ui/borderosummarydialog.h"
 #include "ui/targetratedialog.h"
 

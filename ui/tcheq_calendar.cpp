@@ -3,10 +3,10 @@
 #include "ui/tcheq.h"
 
 #include "controls/maskedit.h"
-#include "shell/messages.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/errors.h"
+#include "shell/messages.h"
 #include "ui/calendardialog.h"
 #include "ui/settingsfile.h"
 
