@@ -16,16 +16,19 @@ BorderoTotals TotalsOf(const QVector<BorderoLine> &lines)
     return totals;
 }
 
-BorderoLine CalculateBorderoLine(int date, double value, const BorderoHeader &header)
+BorderoLine CalculateBorderoLine(int date, double value, const BorderoHeader &header,
+                                 const BusinessCalendar *calendar, LineFault *fault)
 {
     const LineFigures figures =
-        ComputeLine(true, date, value, header.baseDate, header.rate, header.simple);
+        ComputeLine(true, date, value, header.baseDate, header.rate, header.simple, calendar);
     BorderoLine line;
     line.date = date;
     line.value = value;
     line.days = figures.days.days;
     line.interest = figures.interest;
     line.net = figures.net;
+    if (fault)
+        *fault = figures.fault;
     return line;
 }
 

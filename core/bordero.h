@@ -5,6 +5,9 @@
 #include <QVector>
 #include <optional>
 
+class BusinessCalendar;
+enum class LineFault;
+
 // A borderô as plain data: the header its lines were calculated with and the lines with their
 // figures, in the grid's order. The window builds it from the line table as the grid shows it;
 // the command line builds it from a file with CalculateBorderoLine. The summary, the rate for a
@@ -41,9 +44,14 @@ struct BorderoTotals {
 BorderoTotals TotalsOf(const QVector<BorderoLine> &lines);
 
 // A line of a cheque dated `date` (a day number) of `value`, its figures from the interest
-// engine with the header's base date, rate and mode. The date is taken as it is: a caller that
-// stores lines applies the date shift first, as the line table does before a post.
-BorderoLine CalculateBorderoLine(int date, double value, const BorderoHeader &header);
+// engine with the header's base date, rate and mode, and with a calendar its days counted to
+// the clearing day, as the line table counts them. The date is taken as it is: a caller that
+// stores lines applies the date shift first, as the line table does before a post. A line the
+// engine cannot figure has its figures 0 and says why in `fault`: the line table would refuse
+// to store it.
+BorderoLine CalculateBorderoLine(int date, double value, const BorderoHeader &header,
+                                 const BusinessCalendar *calendar = nullptr,
+                                 LineFault *fault = nullptr);
 
 // The interest convention in words: "juros simples", or "juros compostos (períodos de 30 dias,
 // fração pro rata)".

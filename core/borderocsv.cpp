@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
+#include <charconv>
 #include <cmath>
 
 const QByteArray kBorderoCsvHeader = QByteArrayLiteral("Valor;Data;Dias;Juros;Vlr.Apurado");
@@ -55,9 +55,15 @@ bool validGroups(const QStringList &groups)
 }
 
 // The fields of one row: split at ';' outside quotes, each trimmed and unquoted ("" is a quote).
-QStringList splitRow(const QString &row)
+QStringList splitRow(QStringView row)
 {
     QStringList fields;
+    if (!row.contains(QLatin1Char('"'))) {
+        // Without quotes every ';' ends a field.
+        for (QStringView field : row.tokenize(QLatin1Char(';')))
+            fields << field.trimmed().toString();
+        return fields;
+    }
     QString field;
     bool quoted = false;
     for (qsizetype i = 0; i < row.size(); ++i) {
@@ -78,6 +84,56 @@ QStringList splitRow(const QString &row)
     }
     fields << field.trimmed();
     return fields;
+}
+
+// The rows of a text, split at CR LF, LF or CR; the text after the last line end is a row too.
+QList<QStringView> rowsOf(QStringView text)
+{
+    QList<QStringView> rows;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        rows.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    rows.append(text.mid(start));
+    return rows;
+}
+
+// ASCII digits from `at`, `count` of them; their value, or -1.
+int digitsAt(QStringView text, qsizetype at, qsizetype count)
+{
+    if (at < 0 || at + count > text.size())
+        return -1;
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// d/m/aa to dd/mm/aaaa: one or two digits, "/", one or two digits, "/", two or four digits.
+bool slashedDateShape(QStringView text)
+{
+    qsizetype at = 0;
+    for (int part = 0; part < 2; ++part) {
+        qsizetype digits = 0;
+        while (at + digits < text.size() && digitsAt(text, at + digits, 1) >= 0)
+            ++digits;
+        if (digits < 1 || digits > 2 || at + digits >= text.size() ||
+            text[at + digits] != QLatin1Char('/'))
+            return false;
+        at += digits + 1;
+    }
+    const qsizetype yearDigits = text.size() - at;
+    return (yearDigits == 2 || yearDigits == 4) && digitsAt(text, at, yearDigits) >= 0;
 }
 
 // The text of the file: UTF-8 (its byte-order mark dropped), or Latin-1 when it is no UTF-8.
@@ -183,9 +239,13 @@ bool ParseChequeValue(const QString &text, double *value, QString *reason)
         return fail(reason, QStringLiteral("valor inválido"));
     if (decimals.size() > 2)
         return fail(reason, QStringLiteral("mais de duas casas decimais"));
-    bool ok = false;
-    const double v =
-        (sign + integer + QLatin1Char('.') + decimals + QLatin1Char('0')).toDouble(&ok);
+    // Plain ASCII by now: read without the locale's checks, correctly rounded.
+    const QByteArray number =
+        (sign + integer + QLatin1Char('.') + decimals + QLatin1Char('0')).toLatin1();
+    double v = 0;
+    const auto [end, error] =
+        std::from_chars(number.constData(), number.constData() + number.size(), v);
+    const bool ok = error == std::errc() && end == number.constData() + number.size();
     if (!ok || !std::isfinite(v))
         return fail(reason, QStringLiteral("valor inválido"));
     if (value)
@@ -195,17 +255,18 @@ bool ParseChequeValue(const QString &text, double *value, QString *reason)
 
 bool ParseChequeDate(const QString &text, int *dayNumber, QString *reason)
 {
-    static const QRegularExpression slashes(QStringLiteral("^\\d{1,2}/\\d{1,2}/(\\d{2}|\\d{4})$"));
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
     const QString t = text.trimmed();
     if (t.isEmpty())
         return fail(reason, QStringLiteral("data em branco"));
     QDate date;
-    if (slashes.match(t).hasMatch()) {
+    if (slashedDateShape(t)) {
         if (!TryStrToDate(t, &date))
             date = QDate();
-    } else if (const QRegularExpressionMatch m = iso.match(t); m.hasMatch()) {
-        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    } else if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
+        // aaaa-mm-dd
+        const int year = digitsAt(t, 0, 4), month = digitsAt(t, 5, 2), day = digitsAt(t, 8, 2);
+        if (year >= 0 && month >= 0 && day >= 0)
+            date = QDate(year, month, day);
     }
     if (!date.isValid())
         return fail(reason, QStringLiteral("data inválida"));
@@ -218,13 +279,13 @@ bool ParseChequeDate(const QString &text, int *dayNumber, QString *reason)
 
 ChequeFile ReadChequeCsv(const QByteArray &content)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    const QStringList rows = decoded(content).split(lineBreak);
+    const QString text = decoded(content);
+    const QList<QStringView> rows = rowsOf(text);
     ChequeFile file;
     int valueColumn = 0, dateColumn = 1;
     bool headerSeen = false;
     for (int i = 0; i < rows.size(); ++i) {
-        const QString &row = rows[i];
+        const QStringView row = rows[i];
         if (row.trimmed().isEmpty())
             continue;
         const QStringList fields = splitRow(row);
@@ -249,7 +310,7 @@ ChequeFile ReadChequeCsv(const QByteArray &content)
         if (reason.isEmpty())
             file.cheques.append(entry);
         else
-            file.problems.append({i + 1, row, reason});
+            file.problems.append({i + 1, row.toString(), reason});
     }
     return file;
 }

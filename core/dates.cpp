@@ -16,6 +16,22 @@ QDate DateOfDayNumber(int dayNumber)
 
 QString ShortDateText(const QDate &date)
 {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (date.isValid() && year > 0 && year <= 9999) {
+        // The common case digit by digit: exports write one date a line.
+        const QChar text[] = {QLatin1Char(char('0' + day / 10)),
+                              QLatin1Char(char('0' + day % 10)),
+                              QLatin1Char('/'),
+                              QLatin1Char(char('0' + month / 10)),
+                              QLatin1Char(char('0' + month % 10)),
+                              QLatin1Char('/'),
+                              QLatin1Char(char('0' + year / 1000)),
+                              QLatin1Char(char('0' + year / 100 % 10)),
+                              QLatin1Char(char('0' + year / 10 % 10)),
+                              QLatin1Char(char('0' + year % 10))};
+        return QString(text, 10);
+    }
     return QStringLiteral("%1/%2/%3")
         .arg(date.day(), 2, 10, QLatin1Char('0'))
         .arg(date.month(), 2, 10, QLatin1Char('0'))

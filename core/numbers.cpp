@@ -2,8 +2,11 @@
 #include "core/numbers.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 NumberSeparators SystemSeparators()
 {
@@ -49,6 +52,28 @@ Mask parseMask(const QString &mask)
 // Returns the digit string without a point (integer digits followed by the decimals).
 QByteArray roundedDigits(double value, int decimals)
 {
+    // Up to four decimals, |value| * 10^decimals is exact in 80-bit extended precision: the
+    // 53 bits of the double times the at most 10 bits of 5^decimals fit in its 64-bit mantissa.
+    // Below 2^63 the whole part and the exact remainder then decide the rounding without
+    // printing the binary value out in full, which is most of the time of an export.
+    if constexpr (std::numeric_limits<long double>::digits >= 64) {
+        static constexpr unsigned long long kScale[] = {1, 10, 100, 1000, 10000};
+        if (decimals >= 0 && decimals <= 4) {
+            const long double scaled = std::fabs((long double)value) * kScale[decimals];
+            if (scaled < 0x1p63L) {
+                const long double whole = std::floor(scaled);
+                const unsigned long long rounded =
+                    (unsigned long long)whole + (scaled - whole >= 0.5L ? 1 : 0);
+                // Its digits, at least one before the decimals.
+                char buffer[24];
+                char *end = buffer + sizeof buffer, *p = end;
+                for (unsigned long long rest = rounded; rest != 0 || end - p <= decimals;
+                     rest /= 10)
+                    *--p = char('0' + rest % 10);
+                return QByteArray(p, end - p);
+            }
+        }
+    }
     // glibc prints the exact binary value; 80 places are far beyond any double that matters
     // here, so the digit after the kept ones and whatever follows decide the rounding exactly.
     char buffer[512];
@@ -85,34 +110,30 @@ QString FormatFloat(const QString &mask, double value, NumberSeparators separato
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     const Mask m = parseMask(mask);
     const QByteArray digits = roundedDigits(value, m.decimals);
-    QByteArray integer = digits.left(digits.size() - m.decimals);
-    const QByteArray fraction = digits.right(m.decimals);
-    // Strip leading zeros, then pad to the mask's required digits.
-    int first = 0;
-    while (first < integer.size() && integer[first] == '0')
+    const qsizetype integerEnd = digits.size() - m.decimals;
+    // The whole part without its leading zeros, padded to the mask's required digits.
+    qsizetype first = 0;
+    while (first < integerEnd && digits[first] == '0')
         ++first;
-    integer = integer.mid(first);
-    while (integer.size() < m.minIntegerDigits)
-        integer.prepend('0');
+    const qsizetype significant = integerEnd - first;
+    const qsizetype padding = std::max<qsizetype>(0, m.minIntegerDigits - significant);
+    const qsizetype integerDigits = padding + significant;
+    const bool isZero = digits.count('0') == digits.size();
 
-    bool isZero = true;
-    for (char c : digits)
-        if (c != '0')
-            isZero = false;
-
-    QString result;
+    QVarLengthArray<QChar, 64> text;
     if (value < 0 && !isZero)
-        result += QLatin1Char('-');
-    for (int i = 0; i < integer.size(); ++i) {
-        if (m.grouping && i > 0 && (integer.size() - i) % 3 == 0)
-            result += separators.group;
-        result += QLatin1Char(integer[i]);
+        text.append(QLatin1Char('-'));
+    for (qsizetype i = 0; i < integerDigits; ++i) {
+        if (m.grouping && i > 0 && (integerDigits - i) % 3 == 0)
+            text.append(separators.group);
+        text.append(QLatin1Char(i < padding ? '0' : digits[first + i - padding]));
     }
     if (m.decimals > 0) {
-        result += separators.decimal;
-        result += QString::fromLatin1(fraction);
+        text.append(separators.decimal);
+        for (qsizetype i = integerEnd; i < digits.size(); ++i)
+            text.append(QLatin1Char(digits[i]));
     }
-    return result;
+    return QString(text.constData(), text.size());
 }
 
 QString FormatFloat(const QString &mask, double value)

@@ -3,8 +3,10 @@
 
 #include "report/reportunits.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QThread>
 #include <cmath>
 #include <vector>
 
@@ -55,6 +57,19 @@ QFont makeReportQFont(const ReportFont &font)
     return f;
 }
 
+// One cache a thread: cheques-calc lays reports out on several threads at once, and Qt's font
+// engines belong to the thread that made them. The main thread's is never destroyed: fonts must
+// not outlive the application object's font database, and the main thread ends after it. Any
+// other thread's goes with the thread, which ends while the application object stands.
+template <typename Entry> std::vector<Entry> &threadCache()
+{
+    static auto *mainThreads = new std::vector<Entry>;
+    thread_local std::vector<Entry> ownThreads;
+    const QCoreApplication *application = QCoreApplication::instance();
+    const bool main = !application || QThread::currentThread() == application->thread();
+    return main ? *mainThreads : ownThreads;
+}
+
 // A report uses a handful of fonts thousands of times; finding a family asks the system's font
 // configuration, so each font is made once.
 template <typename Made> Made cached(const ReportFont &font, Made (*make)(const ReportFont &))
@@ -63,13 +78,12 @@ template <typename Made> Made cached(const ReportFont &font, Made (*make)(const 
         ReportFont font;
         Made made;
     };
-    // Never destroyed: fonts must not outlive the application object's font database.
-    static auto *cache = new std::vector<Entry>;
-    for (const Entry &entry : *cache)
+    std::vector<Entry> &cache = threadCache<Entry>();
+    for (const Entry &entry : cache)
         if (entry.font == font)
             return entry.made;
-    cache->push_back({font, make(font)});
-    return cache->back().made;
+    cache.push_back({font, make(font)});
+    return cache.back().made;
 }
 
 QRawFont makeReportRawFont(const ReportFont &font)

@@ -6,7 +6,10 @@
 #include "core/numbers.h"
 #include "core/texts.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <cmath>
+#include <cstdio>
 
 // The small text rules: date conversion, number pictures, ZeroPad and friends.
 class TestTextRules : public QObject
@@ -20,6 +23,7 @@ private slots:
     void dayNumbers();
     void formatFloat_data();
     void formatFloat();
+    void formatFloatIsExact();
     void zeroPad_data();
     void zeroPad();
     void rightJustifyDigits_data();
@@ -101,6 +105,63 @@ void TestTextRules::formatFloat_data()
     QTest::newRow("carry") << "##,###,##0.00" << 999.999 << "1.000,00";
     QTest::newRow("edit format") << "#######0.00" << 1234.5 << "1234,50";
     QTest::newRow("rate") << "###0.00" << 3.0 << "3,00";
+    QTest::newRow("four decimals") << "#,##0.0000" << 3.17204 << "3,1720";
+    QTest::newRow("four decimals, tie") << "#,##0.0000" << 0.03125 << "0,0313";
+    QTest::newRow("whole") << "#,##0" << 2.5 << "3";
+    QTest::newRow("beyond 2^63 hundredths") << "#,##0.00" << 1e17 << "100.000.000.000.000.000,00";
+    QTest::newRow("large, in quarters")
+        << "#,##0.00" << 92233720368547.75 << "92.233.720.368.547,75";
+}
+
+// The digits of any double at two and four decimals are those of its exact decimal expansion,
+// rounded half away from zero: values of every size, and ties, which are exact in binary.
+void TestTextRules::formatFloatIsExact()
+{
+    const auto exact = [](double value, int decimals) {
+        // glibc prints the exact binary value with enough places for any double.
+        QByteArray text(1200, '\0');
+        text.resize(std::snprintf(text.data(), size_t(text.size()), "%.1100f", std::fabs(value)));
+        const qsizetype point = text.indexOf('.');
+        QByteArray digits = text.left(point) + text.mid(point + 1, decimals);
+        if (text[point + 1 + decimals] >= '5') {
+            qsizetype i = digits.size() - 1;
+            for (; i >= 0 && digits[i] == '9'; --i)
+                digits[i] = '0';
+            if (i < 0)
+                digits.prepend('1');
+            else
+                ++digits[i];
+        }
+        while (digits.size() > decimals + 1 && digits[0] == '0')
+            digits.remove(0, 1);
+        const bool zero = digits.count('0') == digits.size();
+        QString result = (value < 0 && !zero) ? QStringLiteral("-") : QString();
+        result += QString::fromLatin1(digits.left(digits.size() - decimals));
+        if (decimals > 0)
+            result += QLatin1Char(',') + QString::fromLatin1(digits.right(decimals));
+        return result;
+    };
+    QRandomGenerator random(20240305);
+    QList<double> values{0.005,   0.015,   1.005,  2.675,    1.0 / 8,           3.0 / 8,
+                         0.00005, 0.00015, 1e-300, 4.9e-324, 92233720368547.75, 92233720368547.76,
+                         1e15,    1e300};
+    for (int i = 0; i < 20000; ++i) {
+        values << (random.bounded(2000000000) - 1000000000) / 100.0            // cents
+               << (random.bounded(1 << 30) / 8.0 - (1 << 26))                  // eighths: ties
+               << std::ldexp(random.generateDouble(), random.bounded(-40, 70)) // any size
+               << random.generateDouble() * 1e6 * (i % 2 ? 1 : -1);
+    }
+    for (double value : values) {
+        for (int decimals : {2, 4}) {
+            const QString mask = decimals == 2 ? QStringLiteral("0.00") : QStringLiteral("0.0000");
+            const QString ours = FormatFloat(mask, value, {'.', ','});
+            if (ours != exact(value, decimals))
+                QFAIL(qPrintable(QStringLiteral("%1 at %2 decimals: %3, exactly %4")
+                                     .arg(value, 0, 'g', 17)
+                                     .arg(decimals)
+                                     .arg(ours, exact(value, decimals))));
+        }
+    }
 }
 
 void TestTextRules::formatFloat()

@@ -102,4 +102,19 @@ expect_clean_start "start with XDG_DATA_HOME"
 expect_working_folder "$tmp/xdg/cheques" "start with XDG_DATA_HOME"
 expect_data_folder "$tmp/xdg/cheques/temp" "start with XDG_DATA_HOME"
 [ ! -e "$tmp/home3/.local/share/cheques" ] || fail "XDG_DATA_HOME was not followed"
+
+# The command-line companion, installed beside it, works in a clean environment with no display,
+# the calculation report included.
+calc() {
+    (cd "$tmp/elsewhere" && env -i PATH=/usr/bin:/bin HOME="$tmp/home4" LC_ALL=C.UTF-8 \
+        "$prefix/bin/cheques-calc" "$@")
+}
+printf '600,00;19/04/2024\n' >"$tmp/cheques.csv"
+expected=$(printf '\xef\xbb\xbfValor;Data;Dias;Juros;Vlr.Apurado\r\n600,00;19/04/2024;45;27,27;572,73\r')
+[ "$(calc --base 05/03/2024 --taxa 3 --compostos "$tmp/cheques.csv")" = "$expected" ] ||
+    fail "the installed cheques-calc gave other figures"
+calc --base 05/03/2024 --taxa 3 -o "$tmp/relatorio.pdf" "$tmp/cheques.csv" 2>"$tmp/stderr" ||
+    { cat "$tmp/stderr"; fail "the installed cheques-calc wrote no PDF"; }
+[ ! -s "$tmp/stderr" ] || { cat "$tmp/stderr"; fail "the installed cheques-calc said something"; }
+head -c 5 "$tmp/relatorio.pdf" | grep -q '^%PDF-' || fail "the installed cheques-calc's PDF is no PDF"
 echo "install and start: all checks passed"
