@@ -145,6 +145,7 @@ CalculationStore::CalculationStore(CalculationHost &host) : m_host(host)
     Table2.beforeInsert = [this](Table &t) { Table2BeforeInsert(t); };
     Table2.beforeEdit = [this](Table &t) { Table2BeforeEdit(t); };
     Table2.beforeDelete = [this](Table &t) { Table2BeforeDelete(t); };
+    Table2.onDeleteError = [this](Table &t) { Table2DeleteError(t); };
     Table2.onNewRecord = [this](Table &t) { Table2NewRecord(t); };
     Table2.beforePost = [this](Table &t) { Table2BeforePost(t); };
     Table2.afterPost = [this](Table &t) { Table2AfterPost(t); };
@@ -233,9 +234,21 @@ void CalculationStore::Table2BeforeEdit(Table &table)
 void CalculationStore::Table2BeforeDelete(Table &table)
 {
     lineGuard();
+    m_sumsBeforeDelete[0] = SumVALOR;
+    m_sumsBeforeDelete[1] = SumJUROS;
+    m_sumsBeforeDelete[2] = SumVALORDESC;
     SumVALOR = SumVALOR - table.fieldByName(QStringLiteral("VALOR")).asFloat();
     SumJUROS = SumJUROS - table.fieldByName(QStringLiteral("JUROS")).asFloat();
     SumVALORDESC = SumVALORDESC - table.fieldByName(QStringLiteral("VALORDESC")).asFloat();
+    ShowTotals();
+}
+
+void CalculationStore::Table2DeleteError(Table &)
+{
+    // The line is still stored: the totals go back to what they were with it.
+    SumVALOR = m_sumsBeforeDelete[0];
+    SumJUROS = m_sumsBeforeDelete[1];
+    SumVALORDESC = m_sumsBeforeDelete[2];
     ShowTotals();
 }
 

@@ -84,6 +84,7 @@ private:
     void Table2BeforeInsert(Table &table);
     void Table2BeforeEdit(Table &table);
     void Table2BeforeDelete(Table &table);
+    void Table2DeleteError(Table &table);
     void Table2NewRecord(Table &table);
     void Table2BeforePost(Table &table);
     void Table2AfterPost(Table &table);
@@ -96,4 +97,6 @@ private:
     CalculationHost &m_host;
     QString m_workingFolder;
     std::optional<LineFields> m_lineFields; // of Table2 and Table1
+    // The totals before the line being deleted was taken off them, for a delete that fails.
+    double m_sumsBeforeDelete[3] = {};
 };

@@ -1298,7 +1298,13 @@ void Table::deleteRecord()
         }
         m_readOverride = saved;
     }
-    m_file->remove(m_records[size_t(recordIndex)].slot);
+    try {
+        m_file->remove(m_records[size_t(recordIndex)].slot);
+    } catch (...) {
+        if (onDeleteError)
+            onDeleteError(*this);
+        throw;
+    }
     m_stamp = fileStamp();
     const int row = m_current;
     m_records.erase(m_records.begin() + recordIndex);

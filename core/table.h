@@ -108,6 +108,9 @@ public:
     // Handlers, each optional.
     Handler beforeInsert, beforeEdit, beforeDelete, beforePost, afterPost, beforeClose, onNewRecord,
         onCalcFields;
+    // Runs when the file refuses a delete that beforeDelete let through (the disk failed); the
+    // record stays, and the error goes on to the caller.
+    Handler onDeleteError;
 
     // Open and close.
     void open();
