@@ -11,6 +11,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        ++s_exceptionsAtLastNet;
         reportException(std::current_exception());
     }
     return true;

@@ -12,6 +12,9 @@ class Application : public QApplication
 public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+    // How many exceptions reached notify(), the last net: each one came out of a handler that
+    // ran without a guard of its own. Tests hold it at zero.
+    static int exceptionsAtLastNet() { return s_exceptionsAtLastNet; }
 
     // Shows an exception the way notify() does; for code that catches on its own.
     static void reportException(std::exception_ptr error);
@@ -25,4 +28,7 @@ public:
             reportException(std::current_exception());
         }
     }
+
+private:
+    static inline int s_exceptionsAtLastNet = 0;
 };
