@@ -2,6 +2,7 @@
 // The main window's header entry, its commands and the grid's keys.
 #include "ui/tcheq.h"
 
+#include "controls/application.h"
 #include "controls/calender.h"
 #include "controls/dbgrid.h"
 #include "controls/maskedit.h"
@@ -43,32 +44,38 @@ void TCHEQ::setDatePickerForTesting(std::function<QDate(QWidget *owner)> picker)
 
 void TCHEQ::connectHandlers()
 {
+    // Every handler runs inside the guard that shows its error; none throws through Qt.
+    const auto guarded = [this](void (TCHEQ::*handler)()) {
+        return [this, handler] { Application::runGuarded([&] { (this->*handler)(); }); };
+    };
     DATABASE->setAutoSelect(false); // its entry handler selects instead
     DATABASE->setKeyPressHandler([this](QChar &key) { DATABASEKeyPress(key); });
     TAXA->setKeyPressHandler([this](QChar &key) { TAXAKeyPress(key); });
-    connect(DATABASE, &MaskEdit::entered, this, [this] { DATABASEEnter(); });
-    connect(DATABASE, &MaskEdit::exited, this, [this] { DATABASEExit(); });
-    connect(TAXA, &MaskEdit::exited, this, [this] { TAXAExit(); });
-    connect(DATABASE, &MaskEdit::maskedTextChanged, this, [this] { DATABASEChange(); });
-    connect(TAXA, &MaskEdit::maskedTextChanged, this, [this] { DATABASEChange(); });
-    connect(LEMBRETE, &QLineEdit::textChanged, this, [this] { DATABASEChange(); });
+    connect(DATABASE, &MaskEdit::entered, this, guarded(&TCHEQ::DATABASEEnter));
+    connect(DATABASE, &MaskEdit::exited, this, guarded(&TCHEQ::DATABASEExit));
+    connect(TAXA, &MaskEdit::exited, this, guarded(&TCHEQ::TAXAExit));
+    connect(DATABASE, &MaskEdit::maskedTextChanged, this, guarded(&TCHEQ::DATABASEChange));
+    connect(TAXA, &MaskEdit::maskedTextChanged, this, guarded(&TCHEQ::DATABASEChange));
+    connect(LEMBRETE, &QLineEdit::textChanged, this, guarded(&TCHEQ::DATABASEChange));
     for (QWidget *w : {static_cast<QWidget *>(LEMBRETE), static_cast<QWidget *>(Label1),
                        static_cast<QWidget *>(Image2)})
         w->installEventFilter(this);
 
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(BT1, &QPushButton::clicked, this, [this] { BT1Click(); });
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            RadioButton1Click();
-    });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            RadioButton2Click();
-    });
-    BitBtn1->onClick = [this](TOvalButton *) { BitBtn1Click(); };
-    BitBtn2->onClick = [this](TOvalButton *) { BitBtn2Click(); };
-    BitBtn3->onClick = [this](TOvalButton *) { BitBtn3Click(); };
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TCHEQ::SpeedButton2Click));
+    connect(BT1, &QPushButton::clicked, this, guarded(&TCHEQ::BT1Click));
+    connect(RadioButton1, &QRadioButton::toggled, this,
+            [click = guarded(&TCHEQ::RadioButton1Click)](bool on) {
+                if (on)
+                    click();
+            });
+    connect(RadioButton2, &QRadioButton::toggled, this,
+            [click = guarded(&TCHEQ::RadioButton2Click)](bool on) {
+                if (on)
+                    click();
+            });
+    BitBtn1->onClick = [click = guarded(&TCHEQ::BitBtn1Click)](TOvalButton *) { click(); };
+    BitBtn2->onClick = [click = guarded(&TCHEQ::BitBtn2Click)](TOvalButton *) { click(); };
+    BitBtn3->onClick = [click = guarded(&TCHEQ::BitBtn3Click)](TOvalButton *) { click(); };
 
     DBGrid1->onKeyDown = [this](int &key, Qt::KeyboardModifiers modifiers) {
         DBGrid1KeyDown(key, modifiers);
