@@ -340,6 +340,28 @@ void CalculationStore::ModeSwitch()
         addUpLines();
         ShowTotals();
     } catch (...) {
-        // The mode switch drops its failures; the totals keep what they had reached.
+        // The mode switch drops its failures. When the line being typed cannot be stored it
+        // stays as typed; the totals are still those of the stored lines, in the new mode.
+        try {
+            addUpStoredLines();
+            ShowTotals();
+        } catch (...) {
+        }
     }
+}
+
+// The same sums as addUpLines, without moving the cursor from a line being typed.
+void CalculationStore::addUpStoredLines()
+{
+    Table2.recalculate();
+    double sums[3] = {};
+    const int fields[3] = {Table2.fieldByName(QStringLiteral("VALOR")).index(),
+                           Table2.fieldByName(QStringLiteral("JUROS")).index(),
+                           Table2.fieldByName(QStringLiteral("VALORDESC")).index()};
+    for (int row = 0; row < Table2.rowCount(); ++row)
+        for (int i = 0; i < 3; ++i)
+            sums[i] += Table2.storedRowValue(row, fields[i]).toDouble();
+    SumVALOR = sums[0];
+    SumJUROS = sums[1];
+    SumVALORDESC = sums[2];
 }

@@ -93,6 +93,7 @@ private:
     void Table1BeforeDelete(Table &table);
     void lineGuard();
     void addUpLines();
+    void addUpStoredLines();
 
     CalculationHost &m_host;
     QString m_workingFolder;

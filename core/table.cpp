@@ -861,6 +861,16 @@ QVariant Table::rowValue(int row, int fieldIndex) const
     return freshForGrid(m_records[size_t(index)]).values[fieldIndex];
 }
 
+QVariant Table::storedRowValue(int row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= fieldCount() || rowIsInserting(row))
+        return {};
+    const int index = recordIndexOfRow(row);
+    if (index < 0)
+        return {};
+    return fresh(m_records[size_t(index)]).values[fieldIndex];
+}
+
 QString Table::rowDisplayText(int row, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= fieldCount())
@@ -1120,6 +1130,19 @@ void Table::refresh()
         return;
     }
     rebuildView(slot);
+}
+
+void Table::recalculate()
+{
+    checkActive();
+    if (++m_calcRound == 0) {
+        m_calcRound = 1;
+        for (Buffer &b : m_records)
+            b.calcRound = 0;
+    }
+    for (int row = 0; row < m_view.size(); ++row)
+        if (!rowIsInserting(row))
+            notify(int(DataSource::Change::RowChanged), row);
 }
 
 void Table::checkBrowseMode()
