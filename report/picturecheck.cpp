@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QTextItem>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -76,23 +77,51 @@ QBrush plainBrush(const QBrush &brush)
     return QBrush(brush.color(), brush.style());
 }
 
-// A path made anew from its elements alone.
-QPainterPath plainPath(const QPainterPath &path)
+// The kind of a path element as it was read, without taking it as the enumeration first: a
+// damaged picture can hold any number there.
+int elementKind(const QPainterPath::Element &e)
 {
-    QPainterPath out;
-    out.setFillRule(path.fillRule() == Qt::WindingFill ? Qt::WindingFill : Qt::OddEvenFill);
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if (e.isMoveTo()) {
-            out.moveTo(e);
-        } else if (e.isLineTo()) {
-            out.lineTo(e);
-        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
-            out.cubicTo(e, path.elementAt(i + 1), path.elementAt(i + 2));
+    int kind = 0;
+    static_assert(sizeof(e.type) == sizeof(kind));
+    std::memcpy(&kind, &e.type, sizeof kind);
+    return kind;
+}
+
+// A path made anew from its elements alone; false when an element is of no known kind or a
+// curve lacks its points.
+bool plainPath(const QPainterPath &path, QPainterPath *out)
+{
+    out->setFillRule(path.fillRule() == Qt::WindingFill ? Qt::WindingFill : Qt::OddEvenFill);
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        if (!sane(QPointF(e.x, e.y)))
+            return false;
+        switch (elementKind(e)) {
+        case QPainterPath::MoveToElement:
+            out->moveTo(e.x, e.y);
+            break;
+        case QPainterPath::LineToElement:
+            out->lineTo(e.x, e.y);
+            break;
+        case QPainterPath::CurveToElement: {
+            if (i + 2 >= count)
+                return false;
+            const QPainterPath::Element &c2 = path.elementAt(i + 1);
+            const QPainterPath::Element &end = path.elementAt(i + 2);
+            if (elementKind(c2) != QPainterPath::CurveToDataElement ||
+                elementKind(end) != QPainterPath::CurveToDataElement ||
+                !sane(QPointF(c2.x, c2.y)) || !sane(QPointF(end.x, end.y)))
+                return false;
+            out->cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
             i += 2;
+            break;
+        }
+        default:
+            return false;
         }
     }
-    return out;
+    return true;
 }
 
 // Draws every call it receives onto `out`, after checking its figures; `ok` turns false at the
@@ -151,10 +180,9 @@ public:
     }
     void drawPath(const QPainterPath &path) override
     {
-        for (int i = 0; i < path.elementCount() && ok; ++i)
-            check(sane(QPointF(path.elementAt(i))));
-        if (ok)
-            m_out.drawPath(plainPath(path));
+        QPainterPath plain;
+        if (ok && check(plainPath(path, &plain)))
+            m_out.drawPath(plain);
     }
     void drawPoints(const QPointF *points, int count) override
     {
