@@ -1140,6 +1140,9 @@ void Table::recalculate()
         for (Buffer &b : m_records)
             b.calcRound = 0;
     }
+    // The current record at once, as a re-read does.
+    if (m_current >= 0 && m_current < m_view.size() && !rowIsInserting(m_current))
+        fresh(m_records[size_t(m_view[m_current])]);
     for (int row = 0; row < m_view.size(); ++row)
         if (!rowIsInserting(row))
             notify(int(DataSource::Change::RowChanged), row);
@@ -1312,7 +1315,7 @@ void Table::deleteRecord()
     if (beforeDelete) {
         // The handler sees the record as stored, not the changes of an edit in progress.
         const Buffer *saved = m_readOverride;
-        m_readOverride = &m_records[size_t(recordIndex)];
+        m_readOverride = &fresh(m_records[size_t(recordIndex)]);
         try {
             beforeDelete(*this);
         } catch (...) {
