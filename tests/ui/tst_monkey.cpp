@@ -7,7 +7,8 @@
 // Every few hundred events and at the end it checks what a clerk must be able to trust:
 // - no exception got past the handlers' own guards to the application object's last net;
 // - the three totals under the grid are, to the cent as shown, the sums recomputed from the
-//   stored lines in the current interest mode, read from the files with a second engine;
+//   stored lines in the current interest mode, read from the files with a second engine, within
+//   the rounding of double arithmetic (which grows with the largest figure a total has held);
 // - no total and no grid cell shows a figure that is not finite;
 // - both tables open in a fresh engine, and every stored line has a date and a value.
 // When a letter reaches Sair and closes the window, the program is started again on the same
@@ -139,6 +140,8 @@ public:
         const int netBefore = Application::exceptionsAtLastNet();
         for (m_event = 1; m_event <= count; ++m_event) {
             step();
+            for (const QLabel *total : {m_w->lVALOR, m_w->lJUROS, m_w->lVALORACUM})
+                m_held = std::max(m_held, std::fabs(ShownFigure(total->text())));
             if (m_w->Table2.active()) {
                 const int lines = m_w->Table2.recordCount();
                 m_stored += std::max(0, lines - m_lines);
@@ -366,7 +369,11 @@ private:
             faults += stored.faults;
             ++m_checks;
             const QStringList recomputed = {stored.value, stored.interest, stored.net};
-            if (shown != recomputed)
+            const long double exact[] = {stored.exactValue, stored.exactInterest, stored.exactNet};
+            bool same = true;
+            for (int i = 0; i < 3; ++i)
+                same = same && SameToTheCent(shown[i], exact[i], m_held);
+            if (!same)
                 faults << QStringLiteral("the totals show %1 but the %2 stored lines give %3 (%4)")
                               .arg(shown.join(QLatin1Char(' ')))
                               .arg(stored.lines)
@@ -397,6 +404,7 @@ private:
     WindowFixture &m_f;
     TCHEQ *m_w;
     int m_totalWeight = 0;
+    long double m_held = 0; // the largest figure a total has shown
     const int m_checkEvery = checkEvery();
     QMap<QString, int> m_boxKinds;
     int m_boxes = 0, m_checks = 0, m_mostLines = 0, m_starts = 0, m_lines = 0, m_stored = 0;

@@ -6,7 +6,9 @@
 #include "core/numbers.h"
 #include "core/table.h"
 
+#include <QLocale>
 #include <cmath>
+#include <limits>
 
 StoredTotals TotalsFromFiles(const QString &dataFolder, bool simple)
 {
@@ -50,6 +52,9 @@ StoredTotals TotalsFromFiles(const QString &dataFolder, bool simple)
         value += amount.asFloat();
         interest += f.interest;
         net += f.net;
+        totals.exactValue += amount.asFloat();
+        totals.exactInterest += f.interest;
+        totals.exactNet += f.net;
         ++totals.lines;
     }
     const QString mask = QStringLiteral("#,##0.00");
@@ -57,4 +62,22 @@ StoredTotals TotalsFromFiles(const QString &dataFolder, bool simple)
     totals.interest = FormatFloat(mask, interest);
     totals.net = FormatFloat(mask, net);
     return totals;
+}
+
+long double ShownFigure(const QString &text)
+{
+    const QLocale locale;
+    QString plain = text;
+    plain.remove(locale.groupSeparator()).replace(locale.decimalPoint(), QLatin1String("."));
+    return plain.toDouble();
+}
+
+bool SameToTheCent(const QString &text, long double exact, long double held)
+{
+    const QString mask = QStringLiteral("#,##0.00");
+    if (text == FormatFloat(mask, double(exact)))
+        return true;
+    const long double noise = 1e-9L * std::fabs(exact) + 1e-9L +
+                              16 * std::numeric_limits<double>::epsilon() * std::fabs(held);
+    return std::fabs(ShownFigure(text) - exact) <= 0.005L + noise;
 }
