@@ -72,6 +72,27 @@ QPen plainPen(const QPen &pen)
     return out;
 }
 
+// A font made anew from the family, size and style a report sets.
+QFont plainFont(const QFont &font)
+{
+    QFont out(font.family().left(100));
+    if (font.pointSizeF() > 0)
+        out.setPointSizeF(font.pointSizeF());
+    else if (font.pixelSize() > 0)
+        out.setPixelSize(font.pixelSize());
+    out.setWeight(font.weight());
+    out.setItalic(font.italic());
+    out.setUnderline(font.underline());
+    out.setStrikeOut(font.strikeOut());
+    out.setKerning(font.kerning());
+    return out;
+}
+
+bool sane(const QFont &font)
+{
+    return sane(font.pointSizeF(), kMaxFontSize) && font.pixelSize() <= kMaxFontSize;
+}
+
 QBrush plainBrush(const QBrush &brush)
 {
     return QBrush(brush.color(), brush.style());
@@ -148,9 +169,8 @@ public:
             m_out.setBackground(plainBrush(state.backgroundBrush()));
         if (dirty & DirtyBackgroundMode)
             m_out.setBackgroundMode(state.backgroundMode());
-        if ((dirty & DirtyFont) && check(sane(state.font().pointSizeF(), kMaxFontSize) &&
-                                         state.font().pixelSize() <= kMaxFontSize))
-            m_out.setFont(state.font());
+        if ((dirty & DirtyFont) && check(sane(state.font())))
+            m_out.setFont(plainFont(state.font()));
         if ((dirty & DirtyTransform) && check(sane(state.transform())))
             m_out.setTransform(state.transform());
         if (dirty & DirtyHints)
@@ -220,10 +240,10 @@ public:
     }
     void drawTextItem(const QPointF &at, const QTextItem &text) override
     {
-        if (!check(sane(at) && sane(text.font().pointSizeF(), kMaxFontSize)))
+        if (!check(sane(at) && sane(text.font()) && text.text().size() <= 100000))
             return;
         m_out.save();
-        m_out.setFont(text.font());
+        m_out.setFont(plainFont(text.font()));
         m_out.drawText(at, text.text());
         m_out.restore();
     }
