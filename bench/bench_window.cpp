@@ -2,9 +2,9 @@
 // The main window: start-up, as a process, to its first painted frame against a bare window of
 // the same size built with the same libraries; and typing cheques through the grid, where a
 // late line must cost what an early one does.
-#include "controls/application.h"
-#include "controls/messages.h"
 #include "core/clock.h"
+#include "shell/application.h"
+#include "support/gui/boxsink.h"
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 #include "tools/artwork.h"
@@ -26,15 +26,15 @@ namespace
 // The working folder with the templates and the background, and the data folder.
 struct Folders {
     TempFolder work, windows;
+    BoxSink boxes;
     Folders()
     {
         qputenv("CHEQUES_WINDIR", windows.path().toLocal8Bit());
         WriteEmptyTables(work.path());
         Artwork::Background().save(QDir(work.path()).filePath(QStringLiteral("fundo.bmp")), "BMP");
-        Messages::setSinkForTesting([](Messages::Kind, const QString &text) {
+        boxes.onBox = [](Messages::Kind, const QString &text) {
             std::fprintf(stderr, "box: %s\n", qPrintable(text));
-            return true;
-        });
+        };
     }
 };
 

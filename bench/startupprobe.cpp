@@ -2,7 +2,7 @@
 // Starts either the program or a bare window of the main window's size, built with the same
 // libraries, and quits as soon as the first frame has been painted.
 //   startupprobe cheques | bare
-#include "controls/application.h"
+#include "shell/application.h"
 #include "ui/startup.h"
 
 #include <QEvent>

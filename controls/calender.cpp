@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "controls/calender.h"
 
-#include "controls/application.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/texts.h"
+#include "shell/application.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -227,7 +227,7 @@ bool TCalender::event(QEvent *event)
     // another program must not throw the chosen date away.
     if (event->type() == QEvent::WindowActivate && !m_activatedSinceShow) {
         m_activatedSinceShow = true;
-        FormActivate();
+        Application::runGuarded([this] { FormActivate(); });
     }
     return QDialog::event(event);
 }
@@ -237,12 +237,9 @@ bool TCalender::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (IsInPicker(watched)) {
-            bool pickerKey = true;
-            try {
-                pickerKey = FormShortCut(static_cast<QKeyEvent *>(event)->key());
-            } catch (...) {
-                Application::reportException(std::current_exception());
-            }
+            bool pickerKey = true; // a failed step is the key's whole effect too
+            Application::runGuarded(
+                [&] { pickerKey = FormShortCut(static_cast<QKeyEvent *>(event)->key()); });
             // The calendar's own handling of these keys would come on top of the picker's
             // action (a second day, a second month, an activation on Enter); the picker's
             // action is the whole effect of the key.
@@ -254,7 +251,7 @@ bool TCalender::eventFilter(QObject *watched, QEvent *event)
         // Anywhere in the calendar: days, week numbers, day names, the title band.
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
             IsInCalendar(watched)) {
-            MonthCalendar1DblClick();
+            Application::runGuarded([this] { MonthCalendar1DblClick(); });
             return true;
         }
         break;

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "controls/dbgrid.h"
 
-#include "controls/application.h"
 #include "controls/dbgridindicator.h"
 #include "controls/fixedcellstyle.h"
 #include "controls/maskedit.h"
-#include "controls/messages.h"
 #include "controls/typedkeys.h"
 #include "core/numbers.h"
 #include "core/table.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,11 +44,11 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     m_indicator = new DBGridIndicator(this);
     setVerticalHeader(m_indicator);
     setModel(m_model);
-    connect(m_model, &DBGridModel::tableChanged, this, &DBGrid::tableChanged);
-    connect(m_indicator, &DBGridIndicator::rowPressed, this, [this](int row) {
+    connectGuarded(m_model, &DBGridModel::tableChanged, this, &DBGrid::tableChanged);
+    connectGuarded(m_indicator, &DBGridIndicator::rowPressed, this, [this](int row) {
         if (!isInside(this, window()->focusWidget()))
             setFocus(Qt::MouseFocusReason);
-        Application::runGuarded([&] { moveToRow(row); });
+        moveToRow(row);
     });
 
     // The grid runs its own cell editor; the view's editors, Tab moves and drags stay off.
@@ -79,7 +79,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
         corner->setStyle(fixedCells);
 
-    connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
+    connectGuarded(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
 }
 
 DBGrid::~DBGrid() = default;
@@ -211,8 +211,8 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     // Only the grid's own moves go to the table; a cell the view picked by itself (rows taken
     // away under it) is put back where the table stands.
     if (current != tableIndex())
-        QMetaObject::invokeMethod(
-            this, [this] { followTable(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, guardedCall([this] { followTable(); }),
+                                  Qt::QueuedConnection);
 }
 
 QModelIndex DBGrid::moveCursor(CursorAction, Qt::KeyboardModifiers)
@@ -228,7 +228,7 @@ void DBGrid::focusChanged(QWidget *old, QWidget *now)
     // window taking it for a while is no leaving.
     if (!isInside(this, old) || isInside(this, now) || !now || now->window() != window())
         return;
-    Application::runGuarded([this] { leaveGrid(); });
+    leaveGrid();
 }
 
 void DBGrid::leaveGrid()
@@ -248,13 +248,13 @@ void DBGrid::leaveGrid()
     } catch (...) {
         // The text stays in the editor, which takes the focus back before the error shows.
         const std::exception_ptr error = std::current_exception();
-        QTimer::singleShot(0, this, [this, error] {
-            if (m_editorShown && m_editor)
-                m_editor->setFocus(Qt::OtherFocusReason);
-            else
-                setFocus(Qt::OtherFocusReason);
-            Application::reportException(error);
-        });
+        QTimer::singleShot(0, this, guardedCall([this, error] {
+                               if (m_editorShown && m_editor)
+                                   m_editor->setFocus(Qt::OtherFocusReason);
+                               else
+                                   setFocus(Qt::OtherFocusReason);
+                               Application::reportException(error);
+                           }));
         return;
     }
     hideEditor();
@@ -288,7 +288,7 @@ void DBGrid::showEditor()
         m_editor->setFocusPolicy(Qt::ClickFocus);
         m_editor->installEventFilter(this);
         m_editor->hide();
-        connect(m_editor, &MaskEdit::maskedTextChanged, this, [this] {
+        connectGuarded(m_editor, &MaskEdit::maskedTextChanged, this, [this] {
             if (!m_loading)
                 m_editorModified = true;
         });

@@ -2,6 +2,7 @@
 #include "controls/dbgridmodel.h"
 
 #include "core/table.h"
+#include "shell/application.h"
 
 #include <QBrush>
 
@@ -39,7 +40,8 @@ void DBGridModel::setDataSource(DataSource *source)
     beginResetModel();
     m_source = source;
     if (source)
-        m_connection = connect(source, &DataSource::changed, this, &DBGridModel::sourceChanged);
+        m_connection =
+            connectGuarded(source, &DataSource::changed, this, &DBGridModel::sourceChanged);
     Table *t = activeTable();
     m_rows = t ? t->rowCount() : 0;
     endResetModel();
@@ -70,9 +72,20 @@ bool DBGridModel::columnEditable(int column) const
     return f && !m_columns[column].readOnly && !f->def().readOnly && !f->isCalculated();
 }
 
+int DBGridModel::tableRow(int row) const
+{
+    const Announcing &a = m_announcing;
+    if (a.shift > 0 && row >= a.row)
+        return row + 1;
+    if (a.shift < 0 && row >= a.row)
+        return row == a.row ? -1 : row - 1;
+    return row;
+}
+
 DBGridModel::Indicator DBGridModel::indicator(int row) const
 {
     Table *t = activeTable();
+    row = tableRow(row);
     if (!t || row < 0 || row != t->currentRow())
         return Indicator::None;
     switch (t->state()) {
@@ -117,7 +130,8 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const Field *f = field(index.column());
-        return f ? activeTable()->rowDisplayText(index.row(), f->index()) : QString();
+        const int row = tableRow(index.row());
+        return f && row >= 0 ? activeTable()->rowDisplayText(row, f->index()) : QString();
     }
     case Qt::TextAlignmentRole: {
         Qt::Alignment alignment = column.alignment & Qt::AlignHorizontal_Mask;
@@ -195,15 +209,19 @@ void DBGridModel::sourceChanged(DataSource::Change change, int arg)
     switch (change) {
     case C::RowInserted:
         if (arg >= 0 && arg <= m_rows) {
+            m_announcing = {arg, +1};
             beginInsertRows({}, arg, arg);
             ++m_rows;
+            m_announcing = {};
             endInsertRows();
         }
         break;
     case C::RowRemoved:
         if (arg >= 0 && arg < m_rows) {
+            m_announcing = {arg, -1};
             beginRemoveRows({}, arg, arg);
             --m_rows;
+            m_announcing = {};
             endRemoveRows();
         }
         break;

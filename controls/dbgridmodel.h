@@ -16,15 +16,15 @@ class Table;
 
 // One column of a data grid, as the form lays it out.
 struct DBGridColumn {
-    QString fieldName;
-    QString title;
+    QString fieldName = {};
+    QString title = {};
     int width = 64;
     bool readOnly = false;
     Qt::Alignment alignment = {}; // the cells; the field's own alignment when empty
-    QColor color;                 // the cells' background; the grid's base colour when invalid
+    QColor color = {};            // the cells' background; the grid's base colour when invalid
     Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QColor titleColor;              // the title's text; the header's own colour when invalid
-    std::optional<QFont> titleFont; // the grid's title font when empty
+    QColor titleColor = {};              // the title's text; the header's own colour when invalid
+    std::optional<QFont> titleFont = {}; // the grid's title font when empty
 };
 
 // The rows of a table as a data grid shows them: one row per record in view (an unposted insert
@@ -77,10 +77,18 @@ private:
     void sourceChanged(DataSource::Change change, int arg);
     void reset();
     void rowValuesChanged(int row);
+    // The table row a model row shows, -1 for none: the same row, except while a row that the
+    // table already added or took away is being announced, when the model still shows the rows
+    // as they were before.
+    int tableRow(int row) const;
 
     QVector<DBGridColumn> m_columns;
     QPointer<DataSource> m_source;
     QMetaObject::Connection m_connection;
     int m_rows = 0; // the rows the model has announced
+    struct Announcing {
+        int row = -1;  // the row added or taken away
+        int shift = 0; // +1: added, -1: taken away, 0: nothing being announced
+    } m_announcing;
     std::optional<QFont> m_titleFont;
 };

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "controls/dbnavigator.h"
 
-#include "controls/application.h"
 #include "controls/dbgrid.h"
-#include "controls/messages.h"
 #include "core/table.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -128,7 +128,8 @@ void DBNavigator::setDataSource(DataSource *source)
         disconnect(m_connection);
     m_source = source;
     if (source)
-        m_connection = connect(source, &DataSource::changed, this, [this] { updateButtons(); });
+        m_connection =
+            connectGuarded(source, &DataSource::changed, this, &DBNavigator::updateButtons);
     updateButtons();
 }
 

@@ -2,6 +2,7 @@
 #include "controls/maskedit.h"
 
 #include "controls/typedkeys.h"
+#include "shell/application.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,9 +30,9 @@ MaskEdit::MaskEdit(QWidget *parent) : MaskEdit(QString(), parent) {}
 
 MaskEdit::MaskEdit(const QString &editMask, QWidget *parent) : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textChanged, this, &MaskEdit::baseTextChanged);
-    connect(this, &QLineEdit::cursorPositionChanged, this, &MaskEdit::takeViewSelection);
-    connect(this, &QLineEdit::selectionChanged, this, &MaskEdit::takeViewSelection);
+    connectGuarded(this, &QLineEdit::textChanged, this, &MaskEdit::baseTextChanged);
+    connectGuarded(this, &QLineEdit::cursorPositionChanged, this, &MaskEdit::takeViewSelection);
+    connectGuarded(this, &QLineEdit::selectionChanged, this, &MaskEdit::takeViewSelection);
     setEditMask(editMask);
 }
 
@@ -112,7 +113,13 @@ bool MaskEdit::event(QEvent *event)
     return QLineEdit::event(event);
 }
 
+// The key handler is the owner's: it runs, with the rest of the key, inside the guard.
 void MaskEdit::keyPressEvent(QKeyEvent *event)
+{
+    Application::runGuarded([&] { pressKey(event); });
+}
+
+void MaskEdit::pressKey(QKeyEvent *event)
 {
     if (!masked()) {
         plainKeyPress(event);
@@ -140,10 +147,12 @@ void MaskEdit::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     const QString committed = event->commitString();
-    for (const QChar c : committed) {
-        if (c.isPrint())
-            typeKey(c);
-    }
+    Application::runGuarded([&] {
+        for (const QChar c : committed) {
+            if (c.isPrint())
+                typeKey(c);
+        }
+    });
     event->accept();
 }
 
@@ -218,7 +227,7 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent *event)
         QAction *action = menu.addAction(caption + QLatin1Char('\t') +
                                          QKeySequence(key).toString(QKeySequence::NativeText));
         action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, run);
+        connectGuarded(action, &QAction::triggered, this, run);
     };
     add(QStringLiteral("Recor&tar"), QKeySequence::Cut, editable && selected, [this] { cut(); });
     add(QStringLiteral("&Copiar"), QKeySequence::Copy, selected, [this] { copy(); });

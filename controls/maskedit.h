@@ -82,6 +82,7 @@ protected:
 
 private:
     bool masked() const { return m_engine.hasMask(); }
+    void pressKey(QKeyEvent *event);
     bool runCommandKey(QKeyEvent *event);
     bool typeKey(QChar key);
     void plainKeyPress(QKeyEvent *event);

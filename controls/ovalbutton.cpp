@@ -2,6 +2,7 @@
 #include "controls/ovalbutton.h"
 
 #include "controls/hls.h"
+#include "shell/application.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -136,11 +137,11 @@ void TOvalButton::setFlat(bool flat)
     update();
 }
 
-void TOvalButton::setFont(const QFont &font)
+void TOvalButton::setCaptionFont(const QFont &font)
 {
-    if (&font == &m_font)
+    if (&font == &m_captionFont)
         return;
-    m_font = font;
+    m_captionFont = font;
     QWidget::setFont(font); // keeps QWidget's idea of the font in step for Qt's own users
     update();
 }
@@ -269,7 +270,7 @@ void TOvalButton::drawNow(DirectDraw what)
 void TOvalButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setFont(m_font);
+    painter.setFont(m_captionFont);
     switch (m_directDraw) {
     case DirectDraw::Face:
         drawFace(painter);
@@ -327,7 +328,7 @@ void TOvalButton::drawFace(QPainter &painter) const
 
     drawBevel(painter);
 
-    const QFontMetrics metrics(m_font, this);
+    const QFontMetrics metrics(m_captionFont, this);
     OvalButtonLayout layout;
     layout.button = size();
     layout.hasGlyph = m_numGlyphs > 0;
@@ -533,16 +534,23 @@ void TOvalButton::leaveEvent(QEvent *event)
 
 // --- Reactions --------------------------------------------------------------------------------
 
+// Every event handler of the owner runs inside the guard, which shows what it throws.
+template <typename Handler, typename... Args>
+void TOvalButton::raise(const Handler &handler, const Args &...args)
+{
+    if (handler)
+        Application::runGuarded([&] { handler(this, args...); });
+}
+
 void TOvalButton::click()
 {
-    if (onClick)
-        onClick(this);
+    raise(onClick);
 }
 
 void TOvalButton::dblClick()
 {
-    if (isEnabled() && m_mouseInside && onDblClick)
-        onDblClick(this);
+    if (isEnabled() && m_mouseInside)
+        raise(onDblClick);
 }
 
 void TOvalButton::mouseDown(Qt::MouseButton button, const ShiftState &shift, int x, int y)
@@ -555,8 +563,7 @@ void TOvalButton::mouseDown(Qt::MouseButton button, const ShiftState &shift, int
             update(); // what lies under the button belongs to the parent
         else
             drawNow(DirectDraw::Face);
-        if (onMouseDown)
-            onMouseDown(this, button, shift, x, y);
+        raise(onMouseDown, button, shift, x, y);
     }
     m_buttonHeld = true;
 }
@@ -574,8 +581,7 @@ void TOvalButton::mouseUp(Qt::MouseButton button, const ShiftState &shift, int x
         } else {
             setDown(!m_downAtPress); // the toggle latches or lets go
         }
-        if (onMouseUp)
-            onMouseUp(this, button, shift, x, y);
+        raise(onMouseUp, button, shift, x, y);
     }
     m_buttonHeld = false;
 }
@@ -612,14 +618,13 @@ void TOvalButton::mouseMove(const ShiftState &shift, int x, int y)
     } else {
         m_mouseInside = inOval;
     }
-    if (m_mouseInside && onMouseMove)
-        onMouseMove(this, shift, x, y);
+    if (m_mouseInside)
+        raise(onMouseMove, shift, x, y);
 }
 
 void TOvalButton::mouseEntered()
 {
-    if (onMouseEnter)
-        onMouseEnter(this);
+    raise(onMouseEnter);
 }
 
 void TOvalButton::mouseLeft()
@@ -631,8 +636,7 @@ void TOvalButton::mouseLeft()
             update();
         }
     }
-    if (onMouseExit)
-        onMouseExit(this);
+    raise(onMouseExit);
 }
 
 bool TOvalButton::acceleratorChar(QChar character)

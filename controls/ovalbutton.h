@@ -58,9 +58,10 @@ public:
     void setDown(bool down);
     bool flat() const { return m_flat; }
     void setFlat(bool flat);
-    // The caption's own font; the parent's font never reaches it. These replace QWidget's.
-    const QFont &font() const { return m_font; }
-    void setFont(const QFont &font);
+    // The caption's own font; the parent's font never reaches it. Setting it also sets the
+    // widget's font, for Qt's own users of that.
+    const QFont &captionFont() const { return m_captionFont; }
+    void setCaptionFont(const QFont &font);
     QColor fontColor() const { return m_fontColor; } // the caption's letters
     void setFontColor(const QColor &color);
     const QImage &glyph() const { return m_glyph; }
@@ -94,7 +95,8 @@ public:
     // The caption's mnemonic: the character after the last single ampersand; null when none.
     static QChar mnemonicOf(const QString &caption);
 
-    // Raises OnClick.
+    // Raises OnClick. The On handlers run inside the application's guard: what they throw is
+    // shown in the error box and goes no further.
     void click();
 
     // Events, each raised only when assigned.
@@ -140,6 +142,8 @@ private:
     void drawGlyphCell(QPainter &painter, const QRect &source, const QPoint &target) const;
     void updateMnemonic();
     void watchWindow();
+    template <typename Handler, typename... Args>
+    void raise(const Handler &handler, const Args &...args);
 
     // The button's fields.
     int m_bevelWidth = 0;
@@ -149,7 +153,7 @@ private:
     bool m_down = false;
     bool m_downAtPress = false;
     bool m_flat = false;
-    QFont m_font;
+    QFont m_captionFont;
     QImage m_glyph;
     int m_groupIndex = 0;
     TButtonLayout m_layout = blGlyphBottom;

@@ -3,6 +3,8 @@
 
 #include "core/table.h"
 
+#include <QVarLengthArray>
+
 DataSource::DataSource(Table *dataSet, QObject *parent) : QObject(parent)
 {
     setDataSet(dataSet);
@@ -22,4 +24,14 @@ void DataSource::setDataSet(Table *dataSet)
     m_dataSet = dataSet;
     if (m_dataSet)
         m_dataSet->m_sources.append(this);
+}
+
+void DataSource::notify(Change change, int arg)
+{
+    // Copy: a detail may come or go while the others follow; one that went is not called.
+    const QVarLengthArray<Table *, 2> details(m_details.cbegin(), m_details.cend());
+    for (Table *detail : details)
+        if (m_details.contains(detail))
+            detail->masterChanged(int(change), arg);
+    emit changed(change, arg);
 }

@@ -2,11 +2,17 @@
 #pragma once
 
 #include <QObject>
+#include <QVector>
 
 class Table;
 
 // Links one table to its data-aware controls (grid model, navigator) and to its detail tables,
 // and tells them what changed. Controls reach the table only through here.
+//
+// The detail tables are part of the engine: they follow a change of their master inside the
+// operation that made it, by a plain call, so that what they throw (a line that cannot be
+// stored) goes back to whoever moved the master. The controls hear of the change afterwards,
+// through the changed() signal.
 class DataSource : public QObject
 {
     Q_OBJECT
@@ -36,7 +42,8 @@ signals:
 
 private:
     friend class Table;
-    void notify(Change change, int arg) { emit changed(change, arg); }
+    void notify(Change change, int arg);
 
     Table *m_dataSet = nullptr;
+    QVector<Table *> m_details; // the tables that follow this one, in the order they were set
 };

@@ -360,8 +360,8 @@ Table::Table(QString name) : m_name(std::move(name)) {}
 
 Table::~Table()
 {
-    if (m_masterConnection)
-        QObject::disconnect(m_masterConnection);
+    if (m_master)
+        m_master->m_details.removeAll(this);
     for (DataSource *source : std::as_const(m_sources))
         source->m_dataSet = nullptr;
 }
@@ -431,17 +431,14 @@ void Table::setIndexFieldNames(const QString &names)
 
 void Table::setMasterSource(DataSource *master, const QString &masterFields)
 {
-    if (m_masterConnection)
-        QObject::disconnect(m_masterConnection);
+    if (m_master)
+        m_master->m_details.removeAll(this);
     m_master = master;
     m_masterFields = masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (QString &f : m_masterFields)
         f = f.trimmed();
-    if (master) {
-        m_masterConnection = QObject::connect(
-            master, &DataSource::changed,
-            [this](DataSource::Change change, int arg) { masterChanged(int(change), arg); });
-    }
+    if (master)
+        master->m_details.append(this); // the master calls masterChanged() on every change
     if (active()) {
         bindFields();
         rebuildView(0);

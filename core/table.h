@@ -238,7 +238,6 @@ private:
     QStringList m_masterFields;
     QVector<int> m_linkFields;     // our field index for each master field
     QVector<QVariant> m_masterKey; // the master's link values the view was built for
-    QMetaObject::Connection m_masterConnection;
 
     std::unique_ptr<TableFile> m_file;
     FileStamp m_stamp;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "report/previewwindow.h"
 
-#include "controls/application.h"
 #include "report/laidoutpages.h"
 #include "report/reportfile.h"
 #include "report/reportprinting.h"
+#include "shell/application.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -101,8 +101,10 @@ PreviewWindow::PreviewWindow(Generator generate, QWidget *parent)
     m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     m_preview->setOrientation(QPageLayout::Portrait);
     setCentralWidget(m_preview);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::paintPreview);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageBox);
+    connectGuarded(m_preview, &QPrintPreviewWidget::paintRequested, this,
+                   &PreviewWindow::paintPreview);
+    connectGuarded(m_preview, &QPrintPreviewWidget::previewChanged, this,
+                   &PreviewWindow::updatePageBox);
 
     buildToolBar();
     showPages(std::move(firstPages), false);
@@ -131,7 +133,7 @@ void PreviewWindow::buildToolBar()
             m_pageBox->setToolTip(QStringLiteral("Ir para a página"));
             m_pageBox->setKeyboardTracking(false); // go when Enter confirms the number
             m_pageBox->setMinimum(1);
-            connect(m_pageBox, &QSpinBox::valueChanged, this, &PreviewWindow::goToPage);
+            connectGuarded(m_pageBox, &QSpinBox::valueChanged, this, &PreviewWindow::goToPage);
             bar->addWidget(m_pageBox);
             m_pageCountLabel = new QLabel(bar);
             m_pageCountLabel->setObjectName(QStringLiteral("pageCountLabel"));
@@ -142,7 +144,7 @@ void PreviewWindow::buildToolBar()
             m_duplexBox = new QCheckBox(QStringLiteral("Frente e Verso"), bar);
             m_duplexBox->setObjectName(QStringLiteral("duplexBox"));
             m_duplexBox->setToolTip(QStringLiteral("Imprimir nos dois lados do papel"));
-            connect(m_duplexBox, &QCheckBox::toggled, this, &PreviewWindow::setDoubleSided);
+            connectGuarded(m_duplexBox, &QCheckBox::toggled, this, &PreviewWindow::setDoubleSided);
             bar->addWidget(m_duplexBox);
             break;
         case Item::Action:
@@ -160,22 +162,13 @@ void PreviewWindow::buildToolBar()
                 zoomGroup->addAction(action);
             }
             if (row.slot)
-                connect(action, &QAction::triggered, this, row.slot);
+                connectGuarded(action, &QAction::triggered, this, row.slot);
             else
-                connect(action, &QAction::triggered, this, &QWidget::close);
+                connectGuarded(action, &QAction::triggered, this, &QWidget::close);
             bar->addAction(action);
             break;
         }
         }
-    }
-}
-
-template <typename Operation> void PreviewWindow::guarded(Operation operation)
-{
-    try {
-        operation();
-    } catch (...) {
-        Application::reportException(std::current_exception());
     }
 }
 
@@ -195,7 +188,7 @@ void PreviewWindow::showPages(std::unique_ptr<ReportPages> pages, bool fromFile)
 
 void PreviewWindow::paintPreview(QPrinter *printer)
 {
-    guarded([&] {
+    Application::runGuarded([&] {
         QVector<int> all;
         for (int i = 0; i < m_pages->pageCount(); ++i)
             all.append(i);
@@ -276,7 +269,7 @@ void PreviewWindow::goToPage(int page)
 
 void PreviewWindow::setupPrinter()
 {
-    guarded([this] { m_dialogs.pageSetup(*m_printer, this); });
+    Application::runGuarded([this] { m_dialogs.pageSetup(*m_printer, this); });
 }
 
 void PreviewWindow::setDoubleSided(bool on)
@@ -288,7 +281,7 @@ void PreviewWindow::setDoubleSided(bool on)
 
 void PreviewWindow::printReport()
 {
-    guarded([this] {
+    Application::runGuarded([this] {
         if (!m_dialogs.print(*m_printer, pageCount(), this))
             return;
         // The print dialog has its own two-sided choice; the box follows it.
@@ -309,7 +302,7 @@ void PreviewWindow::printReport()
 
 void PreviewWindow::saveReport()
 {
-    guarded([this] {
+    Application::runGuarded([this] {
         QString filter;
         QString path = m_dialogs.saveFileName(this, &filter);
         if (path.isEmpty())
@@ -324,7 +317,7 @@ void PreviewWindow::saveReport()
 
 void PreviewWindow::openReport()
 {
-    guarded([this] {
+    Application::runGuarded([this] {
         const QString path = m_dialogs.openFileName(this);
         if (path.isEmpty())
             return;

@@ -80,7 +80,6 @@ private:
     void showPages(std::unique_ptr<ReportPages> pages, bool fromFile);
     void paintPreview(QPrinter *printer);
     void updatePageBox();
-    template <typename Operation> void guarded(Operation operation);
 
     Generator m_generate;
     std::unique_ptr<ReportPages> m_pages;

@@ -45,6 +45,16 @@ QImage Background()
     return image;
 }
 
+// The sign on the badge, the name and the line under it.
+const QRect kSign(17, 12, 20, 34); // centred on the badge
+const QRect kName(56, 8, 95, 26);
+const QRect kLine(56, 32, 95, 18);
+
+QVector<QRect> LogoLettering()
+{
+    return {kSign, kName, kLine};
+}
+
 QImage Logo()
 {
     QImage image = canvas(151, 59, QColor(240, 240, 240));
@@ -54,19 +64,18 @@ QImage Logo()
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(QRectF(4, 6, 46, 46), 8, 8);
     p.setPen(QPen(Qt::white, 3));
-    p.drawText(QRectF(4, 6, 46, 46), Qt::AlignCenter, QStringLiteral("$"));
+    p.drawText(kSign, Qt::AlignCenter, QStringLiteral("$"));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(20);
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(0, 64, 128));
-    p.drawText(QRectF(56, 8, 95, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Cheques"));
+    p.drawText(kName, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Cheques"));
     font.setPixelSize(11);
     font.setBold(false);
     p.setFont(font);
     p.setPen(QColor(90, 90, 90));
-    p.drawText(QRectF(56, 32, 95, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("cálculo de juros"));
+    p.drawText(kLine, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("cálculo de juros"));
     return image;
 }
 

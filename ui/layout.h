@@ -8,13 +8,13 @@
 
 // The main window's layout as data: one row a control.
 struct ControlLayout {
-    const char *name;
-    const char *parent; // "" for the window itself
-    QRect geometry;     // left, top, width, height; 0 width or height: sized to the text
-    FontSpec font;
-    const char *text;
-    const char *hint;
-    QRgb color; // text colour; 0: the default
+    const char *name = "";
+    const char *parent = ""; // "" for the window itself
+    QRect geometry = {};     // left, top, width, height; 0 width or height: sized to the text
+    FontSpec font = {};
+    const char *text = ""; // the caption
+    const char *hint = ""; // the tooltip
+    QRgb color = 0;        // text colour; 0: the default
 };
 
 extern const ControlLayout kMainWindowLayout[];

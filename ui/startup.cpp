@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/startup.h"
 
-#include "controls/application.h"
+#include "shell/application.h"
 #include "ui/fonts.h"
 #include "ui/tcheq.h"
 
 #include <QDir>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 
 namespace
@@ -38,11 +36,7 @@ int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &show
     // The background is decoded on a thread of its own while the window is built.
     BitmapReadAhead background(TCHEQ::backgroundPath(QDir::currentPath()));
 
-    // Qt's own dialogs in Portuguese.
-    QTranslator translator;
-    if (translator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
+    app.loadStockTranslations(); // Qt's own dialogs in Portuguese
 
     // Message boxes and dialogs in MS Sans Serif 8 (11 px), the face Windows gives them; the
     // window's controls set fonts of their own. It is one of the faces the window uses anyway,
@@ -50,11 +44,7 @@ int RunCheques(int argc, char **argv, const std::function<void(QWidget &)> &show
     QApplication::setFont(MakeFont({"MS Sans Serif", 11, false, false}));
     TCHEQ window;
     window.setBackgroundReadAhead(std::move(background));
-    try {
-        window.FormCreate();
-    } catch (...) {
-        Application::reportException(std::current_exception());
-    }
+    Application::runGuarded([&] { window.FormCreate(); });
     window.show();
     if (shown)
         shown(window);

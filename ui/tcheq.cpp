@@ -4,14 +4,14 @@
 #include "report/previewwindow.h"
 #include "ui/timp.h"
 
-#include "controls/application.h"
 #include "controls/dbgrid.h"
 #include "controls/dbnavigator.h"
 #include "controls/maskedit.h"
-#include "controls/messages.h"
 #include "controls/ovalbutton.h"
 #include "controls/windowsmetricsstyle.h"
 #include "core/errors.h"
+#include "shell/application.h"
+#include "shell/messages.h"
 #include "ui/bitmapfile.h"
 #include "ui/layout.h"
 #include "ui/pictures.h"
@@ -36,36 +36,36 @@ std::function<void(const QString &)> g_urlOpener;
 
 // The grid's columns, in order.
 const DBGridColumn kGridColumns[] = {
-    {"VALOR",
-     "Valor",
-     87,
-     false,
-     Qt::AlignRight | Qt::AlignVCenter,
-     QColor(),
-     Qt::AlignLeft | Qt::AlignVCenter,
-     QColor(128, 0, 0),
-     {}},
-    {"DATA",
-     "Data",
-     81,
-     false,
-     Qt::AlignLeft | Qt::AlignVCenter,
-     QColor(),
-     Qt::AlignCenter,
-     QColor(),
-     {}},
-    {"DIAS", "Dias", 47, true, Qt::AlignCenter, QColor(), Qt::AlignCenter, QColor(), {}},
-    {"JUROS", "Juros", 93, true, Qt::AlignRight | Qt::AlignVCenter, QColor(255, 255, 240),
-     Qt::AlignCenter, QColor(), MakeFont({"Times New Roman", 15, true, false})},
-    {"VALORDESC",
-     "Vlr.Apurado",
-     101,
-     true,
-     Qt::AlignRight | Qt::AlignVCenter,
-     QColor(),
-     Qt::AlignCenter,
-     QColor(),
-     {}},
+    {.fieldName = "VALOR",
+     .title = "Valor",
+     .width = 87,
+     .alignment = Qt::AlignRight | Qt::AlignVCenter,
+     .titleColor = QColor(128, 0, 0)},
+    {.fieldName = "DATA",
+     .title = "Data",
+     .width = 81,
+     .alignment = Qt::AlignLeft | Qt::AlignVCenter,
+     .titleAlignment = Qt::AlignCenter},
+    {.fieldName = "DIAS",
+     .title = "Dias",
+     .width = 47,
+     .readOnly = true,
+     .alignment = Qt::AlignCenter,
+     .titleAlignment = Qt::AlignCenter},
+    {.fieldName = "JUROS",
+     .title = "Juros",
+     .width = 93,
+     .readOnly = true,
+     .alignment = Qt::AlignRight | Qt::AlignVCenter,
+     .color = QColor(255, 255, 240),
+     .titleAlignment = Qt::AlignCenter,
+     .titleFont = MakeFont({"Times New Roman", 15, true, false})},
+    {.fieldName = "VALORDESC",
+     .title = "Vlr.Apurado",
+     .width = 101,
+     .readOnly = true,
+     .alignment = Qt::AlignRight | Qt::AlignVCenter,
+     .titleAlignment = Qt::AlignCenter},
 };
 
 } // namespace
@@ -168,14 +168,17 @@ void TCHEQ::applyLayout()
         QWidget *w = findChild<QWidget *>(QLatin1String(row.name));
         if (!w)
             continue;
-        if (TOvalButton *oval = qobject_cast<TOvalButton *>(w))
-            oval->setFont(MakeFont(row.font)); // the button's own caption font
-        else
+        const QString text = QString::fromUtf8(row.text);
+        if (TOvalButton *oval = qobject_cast<TOvalButton *>(w)) {
+            oval->setCaptionFont(MakeFont(row.font));
+            oval->setCaption(text);
+        } else {
             w->setFont(MakeFont(row.font));
+        }
         if (QLabel *label = qobject_cast<QLabel *>(w))
-            label->setText(QString::fromUtf8(row.text));
+            label->setText(text);
         else if (QAbstractButton *button = qobject_cast<QAbstractButton *>(w))
-            button->setText(QString::fromUtf8(row.text));
+            button->setText(text);
         if (row.hint[0])
             w->setToolTip(QString::fromUtf8(row.hint));
         if (row.color) {
@@ -188,9 +191,6 @@ void TCHEQ::applyLayout()
             g.setSize(w->sizeHint()); // a label sized to its text
         w->setGeometry(g);
     }
-    BitBtn3->setCaption(QStringLiteral("&Sair"));
-    BitBtn2->setCaption(QStringLiteral("Im&primir"));
-    BitBtn1->setCaption(QStringLiteral("&Reiniciar"));
     Label1->setText(QString::fromLatin1(kMakerAddress));
     Label1->setCursor(Qt::PointingHandCursor);
     Image2->setCursor(Qt::PointingHandCursor);
@@ -339,7 +339,7 @@ void TCHEQ::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    FormShow();
+    Application::runGuarded([this] { FormShow(); });
 }
 
 void TCHEQ::closeEvent(QCloseEvent *event)
@@ -349,11 +349,7 @@ void TCHEQ::closeEvent(QCloseEvent *event)
         if (PreviewWindow *preview = m_report->QuickRep1.previewWindow())
             preview->close();
     // The window closes even when the settings cannot be written; the failure is reported.
-    try {
-        FormClose();
-    } catch (...) {
-        Application::reportException(std::current_exception());
-    }
+    Application::runGuarded([this] { FormClose(); });
     event->accept();
 }
 

@@ -132,6 +132,7 @@ private:
     void connectHandlers();
     void setTabOrder();
     void openMakerAddress();
+    bool filterEvent(QObject *watched, QEvent *event);
 
     QString m_workingFolder;
     BitmapReadAhead m_backgroundAhead; // empty unless start-up began the read

@@ -2,7 +2,6 @@
 // The main window's header entry, its commands and the grid's keys.
 #include "ui/tcheq.h"
 
-#include "controls/application.h"
 #include "controls/calender.h"
 #include "controls/dbgrid.h"
 #include "controls/maskedit.h"
@@ -12,6 +11,7 @@
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/texts.h"
+#include "shell/application.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -44,38 +44,33 @@ void TCHEQ::setDatePickerForTesting(std::function<QDate(QWidget *owner)> picker)
 
 void TCHEQ::connectHandlers()
 {
-    // Every handler runs inside the guard that shows its error; none throws through Qt.
-    const auto guarded = [this](void (TCHEQ::*handler)()) {
-        return [this, handler] { Application::runGuarded([&] { (this->*handler)(); }); };
-    };
+    // Every handler is reached through the guard, which shows what it throws in the error box.
     DATABASE->setAutoSelect(false); // its entry handler selects instead
     DATABASE->setKeyPressHandler([this](QChar &key) { DATABASEKeyPress(key); });
     TAXA->setKeyPressHandler([this](QChar &key) { TAXAKeyPress(key); });
-    connect(DATABASE, &MaskEdit::entered, this, guarded(&TCHEQ::DATABASEEnter));
-    connect(DATABASE, &MaskEdit::exited, this, guarded(&TCHEQ::DATABASEExit));
-    connect(TAXA, &MaskEdit::exited, this, guarded(&TCHEQ::TAXAExit));
-    connect(DATABASE, &MaskEdit::maskedTextChanged, this, guarded(&TCHEQ::DATABASEChange));
-    connect(TAXA, &MaskEdit::maskedTextChanged, this, guarded(&TCHEQ::DATABASEChange));
-    connect(LEMBRETE, &QLineEdit::textChanged, this, guarded(&TCHEQ::DATABASEChange));
+    connectGuarded(DATABASE, &MaskEdit::entered, this, &TCHEQ::DATABASEEnter);
+    connectGuarded(DATABASE, &MaskEdit::exited, this, &TCHEQ::DATABASEExit);
+    connectGuarded(TAXA, &MaskEdit::exited, this, &TCHEQ::TAXAExit);
+    connectGuarded(DATABASE, &MaskEdit::maskedTextChanged, this, &TCHEQ::DATABASEChange);
+    connectGuarded(TAXA, &MaskEdit::maskedTextChanged, this, &TCHEQ::DATABASEChange);
+    connectGuarded(LEMBRETE, &QLineEdit::textChanged, this, &TCHEQ::DATABASEChange);
     for (QWidget *w : {static_cast<QWidget *>(LEMBRETE), static_cast<QWidget *>(Label1),
                        static_cast<QWidget *>(Image2)})
         w->installEventFilter(this);
 
-    connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TCHEQ::SpeedButton2Click));
-    connect(BT1, &QPushButton::clicked, this, guarded(&TCHEQ::BT1Click));
-    connect(RadioButton1, &QRadioButton::toggled, this,
-            [click = guarded(&TCHEQ::RadioButton1Click)](bool on) {
-                if (on)
-                    click();
-            });
-    connect(RadioButton2, &QRadioButton::toggled, this,
-            [click = guarded(&TCHEQ::RadioButton2Click)](bool on) {
-                if (on)
-                    click();
-            });
-    BitBtn1->onClick = [click = guarded(&TCHEQ::BitBtn1Click)](TOvalButton *) { click(); };
-    BitBtn2->onClick = [click = guarded(&TCHEQ::BitBtn2Click)](TOvalButton *) { click(); };
-    BitBtn3->onClick = [click = guarded(&TCHEQ::BitBtn3Click)](TOvalButton *) { click(); };
+    connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TCHEQ::SpeedButton2Click);
+    connectGuarded(BT1, &QPushButton::clicked, this, &TCHEQ::BT1Click);
+    connectGuarded(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton1Click();
+    });
+    connectGuarded(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButton2Click();
+    });
+    BitBtn1->onClick = [this](TOvalButton *) { BitBtn1Click(); };
+    BitBtn2->onClick = [this](TOvalButton *) { BitBtn2Click(); };
+    BitBtn3->onClick = [this](TOvalButton *) { BitBtn3Click(); };
 
     DBGrid1->onKeyDown = [this](int &key, Qt::KeyboardModifiers modifiers) {
         DBGrid1KeyDown(key, modifiers);
@@ -84,6 +79,15 @@ void TCHEQ::connectHandlers()
 }
 
 bool TCHEQ::eventFilter(QObject *watched, QEvent *event)
+{
+    bool handled = true; // a handler that throws has used the event up
+    Application::runGuarded([&] { handled = filterEvent(watched, event); });
+    return handled || QWidget::eventFilter(watched, event);
+}
+
+// The events the window takes from its controls: Enter and capitals in LEMBRETE, clicks on the
+// maker's address. Returns whether the event was used up.
+bool TCHEQ::filterEvent(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -114,7 +118,7 @@ bool TCHEQ::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 // --- header inputs ---------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 // The print command.
 #include "ui/tcheq.h"
 
-#include "controls/messages.h"
 #include "report/previewwindow.h"
+#include "shell/messages.h"
 #include "ui/timp.h"
 
 #include <QPointer>

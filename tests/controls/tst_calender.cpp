@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/calender.h"
-#include "controls/messages.h"
 #include "core/clock.h"
+#include "shell/messages.h"
+#include "support/gui/boxsink.h"
 
 #include <QCalendarWidget>
 #include <QTableView>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -113,24 +115,21 @@ private:
     // showing; a picker that `drive` leaves open is ended so the test never hangs.
     QDate pickWith(QWidget *owner, const std::function<void(TCalender *)> &drive);
 
-    QStringList m_boxes;
+    std::optional<BoxSink> m_sink;
     bool m_leftOpen = false;
 };
 
 void TestCalender::init()
 {
-    m_boxes.clear();
     m_leftOpen = false;
-    Messages::setSinkForTesting([this](Messages::Kind kind, const QString &text) {
-        m_boxes << (kind == Messages::Kind::Error ? QStringLiteral("error: ") : QString()) + text;
-        return true;
-    });
+    m_sink.emplace();
+    m_sink->allowModal("TCalender"); // the picker under test, shown modally by Pick
     setTodayForTesting(kToday);
 }
 
 void TestCalender::cleanup()
 {
-    Messages::setSinkForTesting({});
+    m_sink.reset();
     setTodayForTesting(std::nullopt);
 }
 
@@ -319,7 +318,7 @@ void TestCalender::keys()
     QCOMPARE(picker->Date(), shown);
     QCOMPARE(picker->MonthCalendar1()->monthShown(), shown.month());
     QCOMPARE(picker->MonthCalendar1()->yearShown(), shown.year());
-    QCOMPARE(m_boxes, boxes);
+    QCOMPARE(m_sink->boxes, boxes);
     QVERIFY(picker->isVisible());
     QCOMPARE(finished.count(), 0);
 }
@@ -350,7 +349,7 @@ void TestCalender::escapeLeavesItOpen()
     QVERIFY(picker->isVisible());
     QCOMPARE(finished.count(), 0);
     QCOMPARE(picker->Date(), dmy("16/05/2024"));
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 
     // Also from inside the modal showing.
     QWidget owner;
@@ -413,27 +412,25 @@ void TestCalender::closes()
     QCOMPARE(finished, 1);
     QCOMPARE(result, picked);
     QVERIFY(owner.findChildren<TCalender *>().isEmpty());
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 }
 
 void TestCalender::comingBackToThePickerKeepsItsDate()
 {
     // The error box of a failed month step takes the activation and gives it back.
     setTodayForTesting(dmy("30/01/2024"));
-    Messages::setSinkForTesting([this](Messages::Kind, const QString &text) {
-        m_boxes << text;
+    m_sink->onBox = [this](Messages::Kind, const QString &) {
         QWidget box;
         box.show();
         box.activateWindow();
         if (!QTest::qWaitForWindowActive(&box))
-            m_boxes << QStringLiteral("the box did not become active");
-        return true;
-    });
+            m_sink->boxes << QStringLiteral("the box did not become active");
+    };
     auto picker = openPicker();
     pressKeys(QStringLiteral("Right, PgDown"));
     picker->activateWindow(); // what the platform does when the box goes
     QVERIFY(QTest::qWaitForWindowActive(picker.get()));
-    QCOMPARE(m_boxes, QStringList{"'31/02/2024' is not a valid date."});
+    QCOMPARE(m_sink->texts(), QStringList{"'31/02/2024' is not a valid date."});
     QCOMPARE(picker->Date(), dmy("31/01/2024"));
 
     // The same after a visit to another window.

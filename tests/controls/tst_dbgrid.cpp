@@ -2,15 +2,17 @@
 #include "controls/dbgrid.h"
 #include "controls/dbgridmodel.h"
 #include "controls/maskedit.h"
-#include "controls/messages.h"
 #include "core/calculationstore.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/table.h"
+#include "shell/messages.h"
+#include "support/gui/boxsink.h"
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -116,21 +119,15 @@ private:
     QLineEdit *m_before = nullptr;
     QLineEdit *m_after = nullptr;
     DBGrid *m_grid = nullptr;
-    QStringList m_boxes;
-    bool m_answer = true;
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
+    std::optional<BoxSink> m_sink;
     QString m_refuse; // "insert", "edit" or "delete": that before-handler refuses like the guard
 };
 
 void TestDBGrid::init()
 {
-    m_boxes.clear();
-    m_answer = true;
     m_refuse.clear();
-    Messages::setSinkForTesting([this](Messages::Kind kind, const QString &text) {
-        static const char *const prefix[] = {"error: ", "info: ", "confirm: "};
-        m_boxes << QLatin1String(prefix[int(kind)]) + text;
-        return m_answer;
-    });
+    m_sink.emplace();
 
     m_dir = std::make_unique<TempFolder>();
     WriteEmptyTables(m_dir->path());
@@ -167,6 +164,9 @@ void TestDBGrid::init()
     auto *layout = new QVBoxLayout(m_form.get());
     m_before = new QLineEdit(m_form.get());
     m_grid = new DBGrid(m_form.get());
+    // Every change the model announces is checked against what it then reports.
+    m_modelTester = std::make_unique<QAbstractItemModelTester>(
+        m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_after = new QLineEdit(m_form.get());
     layout->addWidget(m_before);
     layout->addWidget(m_grid);
@@ -184,11 +184,12 @@ void TestDBGrid::init()
 
 void TestDBGrid::cleanup()
 {
+    m_modelTester.reset();
     m_form.reset();
     m_source.reset();
     m_lines.reset();
     m_dir.reset();
-    Messages::setSinkForTesting({});
+    m_sink.reset();
 }
 
 void TestDBGrid::addLine(double value, const QDate &date)
@@ -510,7 +511,7 @@ void TestDBGrid::downOnTheLastLineAppends()
     press(Qt::Key_Down);
     QCOMPARE(m_lines->state(), TableState::Insert);
     QCOMPARE(m_lines->rowCount(), 1);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 }
 
 void TestDBGrid::upAndEscapeDropAnUntouchedNewLine()
@@ -585,7 +586,7 @@ void TestDBGrid::typingStartsEditing()
     QCOMPARE(editorText(), QString());
     press(Qt::Key_Return);
     QVERIFY(field("VALOR").isNull());
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 }
 
 void TestDBGrid::refusedCharactersBeepAndChangeNothing()
@@ -599,7 +600,7 @@ void TestDBGrid::refusedCharactersBeepAndChangeNothing()
     type(QStringLiteral("1"));
     QTest::keyClick(focus(), 'a');
     QCOMPARE(editorText(), QStringLiteral("1"));
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 }
 
 void TestDBGrid::aNonNumberShowsTheErrorAndStaysEditing()
@@ -608,7 +609,7 @@ void TestDBGrid::aNonNumberShowsTheErrorAndStaysEditing()
     m_lines->first();
     type(QStringLiteral("1-2"));
     press(Qt::Key_Return);
-    QCOMPARE(m_boxes, QStringList{"error: '1-2' is not a valid floating point value."});
+    QCOMPARE(m_sink->boxes, QStringList{"error: '1-2' is not a valid floating point value."});
     QCOMPARE(m_lines->state(), TableState::Edit);
     QVERIFY(m_grid->editorMode());
     QCOMPARE(editorText(), QStringLiteral("1-2"));
@@ -617,7 +618,7 @@ void TestDBGrid::aNonNumberShowsTheErrorAndStaysEditing()
 
     // Nor can the line be left with it.
     press(Qt::Key_Down);
-    QCOMPARE(m_boxes.size(), 2);
+    QCOMPARE(m_sink->boxes.size(), 2);
     QCOMPARE(m_lines->state(), TableState::Edit);
     QCOMPARE(m_lines->currentRow(), 0);
 
@@ -627,7 +628,7 @@ void TestDBGrid::aNonNumberShowsTheErrorAndStaysEditing()
     press(Qt::Key_Backspace);
     press(Qt::Key_Return);
     QCOMPARE(field("VALOR").asFloat(), 1.0);
-    QCOMPARE(m_boxes.size(), 2);
+    QCOMPARE(m_sink->boxes.size(), 2);
 }
 
 void TestDBGrid::enterWritesTheFieldBeforeTheHook()
@@ -726,7 +727,7 @@ void TestDBGrid::hooksRunTheQuickEntry()
     press(Qt::Key_Return);
     QCOMPARE(m_lines->state(), TableState::Browse);
     QCOMPARE(m_lines->rowCount(), 2);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 }
 
 void TestDBGrid::keyDownHookSwallowsAKey()
@@ -782,7 +783,7 @@ void TestDBGrid::dateColumnUsesTheFieldsMask()
     QCOMPARE(editorText(), QStringLiteral("  /  /    "));
     QCOMPARE(m_lines->state(), TableState::Edit);
     press(Qt::Key_Return);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
     QVERIFY(field("DATA").isNull());
 
     // Back on the value column the editor is a plain one.
@@ -796,7 +797,7 @@ void TestDBGrid::dateColumnUsesTheFieldsMask()
     press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("3104"));
     press(Qt::Key_Return);
-    QCOMPARE(m_boxes, QStringList{"error: '31/04/    ' is not a valid date."});
+    QCOMPARE(m_sink->boxes, QStringList{"error: '31/04/    ' is not a valid date."});
     QVERIFY(m_grid->editorMode());
 }
 
@@ -843,7 +844,7 @@ void TestDBGrid::leavingTheGrid()
     QCOMPARE(int(m_lines->state()), state);
     QCOMPARE(field("VALOR").asFloat(), value.toDouble());
     QVERIFY(!m_grid->editorMode());
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 
     // A message box or another window taking the focus for a while is no leaving.
     m_grid->setFocus();
@@ -863,7 +864,7 @@ void TestDBGrid::leavingWithAnUnreadableValueKeepsTheEditor()
     type(QStringLiteral("1-"));
     m_after->setFocus();
     QTRY_COMPARE(focus(), m_grid->cellEditor());
-    QCOMPARE(m_boxes, QStringList{"error: '1-' is not a valid floating point value."});
+    QCOMPARE(m_sink->boxes, QStringList{"error: '1-' is not a valid floating point value."});
     QVERIFY(m_grid->editorMode());
     QCOMPARE(editorText(), QStringLiteral("1-"));
     QCOMPARE(m_lines->state(), TableState::Edit);
@@ -907,19 +908,19 @@ void TestDBGrid::ctrlDelete()
     addLine(10, QDate(2024, 5, 20));
     addLine(20, QDate(2024, 5, 21));
     m_lines->first();
-    m_answer = answer;
+    m_sink->confirmAnswer = answer;
     press(Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(m_boxes, QStringList{"confirm: Delete record?"});
+    QCOMPARE(m_sink->boxes, QStringList{"confirm: Delete record?"});
     QCOMPARE(m_lines->rowCount(), rows);
     QCOMPARE(field("VALOR").asFloat(), answer ? 20.0 : 10.0);
 
     // Delete alone does nothing; on an empty grid there is nothing to ask about.
-    m_boxes.clear();
+    m_sink->boxes.clear();
     press(Qt::Key_Delete);
     QCOMPARE(m_lines->rowCount(), rows);
     m_lines->emptyTable();
     press(Qt::Key_Delete, Qt::ControlModifier);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 }
 
 void TestDBGrid::refusalsLeaveGridAndTable_data()
@@ -974,7 +975,7 @@ void TestDBGrid::refusalsLeaveGridAndTable()
     QStringList expected = {"info: " + kGuardMessage};
     if (action == QLatin1String("ctrl+delete"))
         expected.prepend(QStringLiteral("confirm: Delete record?"));
-    QCOMPARE(m_boxes, expected);
+    QCOMPARE(m_sink->boxes, expected);
     QCOMPARE(m_lines->state(), TableState::Browse);
     QCOMPARE(m_lines->rowCount(), rows);
     QCOMPARE(m_lines->currentRow(), row);
@@ -1020,7 +1021,7 @@ void TestDBGrid::mouseMovesTheTable()
     QCOMPARE(m_lines->rowCount(), 3);
     QCOMPARE(m_lines->currentRow(), 0);
     QCOMPARE(m_lines->state(), TableState::Browse);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 }
 
 void TestDBGrid::aFailedStoreKeepsTheLine()
@@ -1032,7 +1033,7 @@ void TestDBGrid::aFailedStoreKeepsTheLine()
     type(QStringLiteral("21052024"));
     QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {},
                       m_grid->visualRect(m_grid->model()->index(0, VALOR)).center());
-    QCOMPARE(m_boxes, QStringList{"error: Field 'VALOR' must have a value."});
+    QCOMPARE(m_sink->boxes, QStringList{"error: Field 'VALOR' must have a value."});
     QCOMPARE(m_lines->state(), TableState::Insert);
     QCOMPARE(m_lines->currentRow(), 1);
     QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(1, DATA));

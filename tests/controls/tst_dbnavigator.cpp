@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "controls/dbnavigator.h"
-#include "controls/messages.h"
 #include "core/calculationstore.h"
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/table.h"
+#include "shell/messages.h"
+#include "support/gui/boxsink.h"
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <memory>
+#include <optional>
 
 using Button = DBNavigator::Button;
 Q_DECLARE_METATYPE(QVector<Button>)
@@ -57,21 +59,14 @@ private:
     std::unique_ptr<Table> m_lines;
     std::unique_ptr<DataSource> m_source;
     std::unique_ptr<DBNavigator> m_navigator;
-    QStringList m_boxes;
-    bool m_answer = true;
+    std::optional<BoxSink> m_sink;
     bool m_refuseInsert = false;
 };
 
 void TestDBNavigator::init()
 {
-    m_boxes.clear();
-    m_answer = true;
     m_refuseInsert = false;
-    Messages::setSinkForTesting([this](Messages::Kind kind, const QString &text) {
-        static const char *const prefix[] = {"error: ", "info: ", "confirm: "};
-        m_boxes << QLatin1String(prefix[int(kind)]) + text;
-        return m_answer;
-    });
+    m_sink.emplace();
     m_dir = std::make_unique<TempFolder>();
     WriteEmptyTables(m_dir->path());
     m_lines = std::make_unique<Table>(QStringLiteral("Table2"));
@@ -104,7 +99,7 @@ void TestDBNavigator::cleanup()
     m_source.reset();
     m_lines.reset();
     m_dir.reset();
-    Messages::setSinkForTesting({});
+    m_sink.reset();
 }
 
 void TestDBNavigator::addLines(int count)
@@ -238,7 +233,7 @@ void TestDBNavigator::buttonsRunTheirOperation()
         m_lines->fieldByName(QStringLiteral("VALOR")).setAsFloat(250);
     }
     clickButton(button);
-    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
+    QVERIFY2(m_sink->boxes.isEmpty(), qPrintable(m_sink->boxes.join('|')));
     QCOMPARE(m_lines->state(), state);
     QCOMPARE(m_lines->currentRow(), row);
     QCOMPARE(m_lines->recordCount(), stored);
@@ -270,9 +265,9 @@ void TestDBNavigator::deleteAsks()
     m_lines->moveTo(1);
     bool reached = false;
     m_lines->beforeDelete = [&reached](Table &) { reached = true; };
-    m_answer = answer;
+    m_sink->confirmAnswer = answer;
     clickButton(Button::Delete);
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("confirm: Delete record?")});
+    QCOMPARE(m_sink->boxes, QStringList{QStringLiteral("confirm: Delete record?")});
     QCOMPARE(m_lines->recordCount(), left);
     // A declined delete never reaches the table's handler.
     QCOMPARE(reached, answer);
@@ -284,7 +279,7 @@ void TestDBNavigator::aRefusalLeavesTheTable()
     m_refuseInsert = true;
     clickButton(Button::Insert);
     // The handler's own message only; the Abort itself is silent.
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("info: refused")});
+    QCOMPARE(m_sink->boxes, QStringList{QStringLiteral("info: refused")});
     QCOMPARE(m_lines->state(), TableState::Browse);
     QCOMPARE(m_lines->rowCount(), 2);
     QCOMPARE(m_lines->currentRow(), 1);
@@ -297,7 +292,7 @@ void TestDBNavigator::aFailedPostIsShownAndKeepsTheLine()
     clickButton(Button::Insert);
     QCOMPARE(m_lines->state(), TableState::Insert);
     clickButton(Button::Post); // no value
-    QCOMPARE(m_boxes, QStringList{QStringLiteral("error: Field 'VALOR' must have a value.")});
+    QCOMPARE(m_sink->boxes, QStringList{QStringLiteral("error: Field 'VALOR' must have a value.")});
     QCOMPARE(m_lines->state(), TableState::Insert);
     QCOMPARE(enabled(), (QVector<Button>{Button::Post, Button::Cancel}));
 }
@@ -313,7 +308,7 @@ void TestDBNavigator::disabledButtonDoesNothing()
     QVERIFY(!posted);
     QCOMPARE(m_lines->state(), TableState::Browse);
     QCOMPARE(m_lines->currentRow(), 0);
-    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(m_sink->boxes.isEmpty());
 }
 
 void TestDBNavigator::pressDraggedOffIsNoClick()

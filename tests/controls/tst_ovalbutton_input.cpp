@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "controls/ovalbutton.h"
+#include "support/gui/pendingevents.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -494,10 +495,10 @@ void TestOvalButtonInput::setterRepaints_data()
     QTest::newRow("Flat, same") << Setter([](TOvalButton &b) { b.setFlat(false); }) << false;
     QTest::newRow("Flat, other") << Setter([](TOvalButton &b) { b.setFlat(true); }) << true;
     QTest::newRow("Font, its own object")
-        << Setter([](TOvalButton &b) { b.setFont(b.font()); }) << false;
+        << Setter([](TOvalButton &b) { b.setCaptionFont(b.captionFont()); }) << false;
     QTest::newRow("Font, another object") << Setter([](TOvalButton &b) {
-        const QFont copy = b.font();
-        b.setFont(copy);
+        const QFont copy = b.captionFont();
+        b.setCaptionFont(copy);
     }) << true;
     QTest::newRow("Glyph") << Setter([glyph](TOvalButton &b) { b.setGlyph(glyph); }) << true;
     QTest::newRow("GroupIndex") << Setter([](TOvalButton &b) { b.setGroupIndex(2); }) << false;
@@ -533,15 +534,14 @@ void TestOvalButtonInput::setterRepaints()
     QFETCH(bool, repaints);
     Fixture f;
     QVERIFY(f.show());
-    QTest::qWait(20);
+    QVERIFY(ProcessPendingEvents()); // the first showing painted
     const int before = f.button->paints;
     setter(*f.button);
-    if (repaints) {
-        QTRY_VERIFY(f.button->paints > before);
-    } else {
-        QTest::qWait(30);
+    QVERIFY(ProcessPendingEvents()); // a repaint it asked for has been made
+    if (repaints)
+        QVERIFY(f.button->paints > before);
+    else
         QCOMPARE(f.button->paints, before);
-    }
 }
 
 void TestOvalButtonInput::colorChangesShadesAtOnce()

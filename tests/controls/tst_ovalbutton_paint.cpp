@@ -2,6 +2,7 @@
 #include "controls/hls.h"
 #include "controls/ovalbutton.h"
 #include "controls/ovalbuttonlayout.h"
+#include "support/gui/pendingevents.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -83,7 +84,7 @@ QFont captionFont()
 
 QSize captionSize(const TOvalButton &button)
 {
-    const QFontMetrics fm(button.font(), &button);
+    const QFontMetrics fm(button.captionFont(), &button);
     return {fm.horizontalAdvance(button.caption()), fm.height()};
 }
 
@@ -91,7 +92,7 @@ void configure(TOvalButton &button, QSize size)
 {
     button.resize(size);
     button.setColor(kFace);
-    button.setFont(captionFont());
+    button.setCaptionFont(captionFont());
     button.setFontColor(Qt::black);
 }
 
@@ -177,8 +178,8 @@ private slots:
 
 void TestOvalButtonPaint::initTestCase()
 {
-    if (QFontInfo(captionFont()).family() != QStringLiteral("Liberation Serif"))
-        QSKIP("the caption font Liberation Serif (fonts-liberation) is not installed");
+    QVERIFY2(QFontInfo(captionFont()).family() == QStringLiteral("Liberation Serif"),
+             "the caption font Liberation Serif (fonts-liberation) is needed");
 }
 
 void TestOvalButtonPaint::creation()
@@ -581,10 +582,8 @@ struct ShownButton {
         button->setCaption(QStringLiteral("OVAL"));
         button->setTransparent(transparent);
         host.show();
-        if (!QTest::qWaitForWindowExposed(&host))
+        if (!QTest::qWaitForWindowExposed(&host) || !ProcessPendingEvents())
             return false;
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
         glyph = boundsOf(render(*button), kGlyphBlue);
         return !glyph.isNull();
     }

@@ -31,6 +31,9 @@ if(cheques_pxlib AND TARGET tst_paradoxfile)
     foreach(helper pxreader pxwriter)
         add_executable(${helper} ${cheques_core_tests}/${helper}.c)
         target_link_libraries(${helper} PRIVATE ${cheques_pxlib})
+        # Plain C programs: the Qt code generators would add a C++ source and make them link as
+        # C++, which a sanitizer build cannot do.
+        set_target_properties(${helper} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
         add_dependencies(tst_paradoxfile ${helper})
     endforeach()
     target_compile_definitions(tst_paradoxfile PRIVATE

@@ -538,8 +538,8 @@ void TestDbaseFile::foreignFieldTypesAreRead()
 
 void TestDbaseFile::dbfreadAndPythonDbfReadOurFiles()
 {
-    if (!pythonHas(QStringLiteral("dbfread")) || !pythonHas(QStringLiteral("dbf")))
-        QSKIP("python3-dbfread and python3-dbf are needed");
+    QVERIFY2(pythonHas(QStringLiteral("dbfread")) && pythonHas(QStringLiteral("dbf")),
+             "python3-dbfread and python3-dbf are needed");
     TempFolder dir;
     const QString path = dir.file(QStringLiteral("Cal_jur1.dbf"));
     TableFile::create(path, headerFields(), headerIndexes());
@@ -605,8 +605,7 @@ print(json.dumps([[conv(v) for v in r] for r in t if not dbf.is_deleted(r)]))
 
 void TestDbaseFile::weReadWhatPythonDbfWrites()
 {
-    if (!pythonHas(QStringLiteral("dbf")))
-        QSKIP("python3-dbf is needed");
+    QVERIFY2(pythonHas(QStringLiteral("dbf")), "python3-dbf is needed");
     TempFolder dir;
     const QString path = dir.file(QStringLiteral("made.dbf"));
     const QString script = QStringLiteral(R"(

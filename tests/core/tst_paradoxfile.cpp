@@ -834,7 +834,7 @@ void TestParadoxFile::unfinishedWritesAreRepairedOnOpen()
 void TestParadoxFile::pxlibReadsOurFiles()
 {
 #ifndef CHEQUES_PXREADER
-    QSKIP("pxlib is not installed");
+    QFAIL("pxlib is not installed (pxlib-dev): the build made no pxlib helper to check against");
 #else
     LineTable t;
     ParadoxFile file;
@@ -867,7 +867,7 @@ void TestParadoxFile::pxlibReadsOurFiles()
 void TestParadoxFile::weReadWhatPxlibWrites()
 {
 #ifndef CHEQUES_PXWRITER
-    QSKIP("pxlib is not installed");
+    QFAIL("pxlib is not installed (pxlib-dev): the build made no pxlib helper to check against");
 #else
     TempFolder dir;
     const QString lines = dir.file(QStringLiteral("LINES.DB"));

@@ -31,6 +31,7 @@ private slots:
     void checkBrowseModeOnMoveAndRefresh();
     void orderByIndexAndFields();
     void masterDetail();
+    void detailFollowsInsideTheMastersOperation();
     void emptyTableKeepsStructure();
     void valuesSurviveReopen();
 
@@ -455,6 +456,64 @@ void TestTable::masterDetail()
     QCOMPARE(lines.recordCount(), 1);
     QCOMPARE(report.recordCount(), 1);
     QCOMPARE(report.fieldByName(QStringLiteral("VALOR")).asFloat(), 1.0);
+}
+
+// The detail follows its master by a plain call inside the master's operation, before the
+// master's controls hear of the change: what the detail throws goes back to whoever moved the
+// master. A detail that is gone is no longer called.
+void TestTable::detailFollowsInsideTheMastersOperation()
+{
+    Table header;
+    header.setDatabaseName(m_dir->path());
+    header.setTableName(kHeaderTableName);
+    DeclareHeaderFields(header);
+    header.setIndexName(QStringLiteral("COD"));
+    header.open();
+    DataSource headerSource(&header);
+    for (const char *cod : {"000001", "000002"}) {
+        header.append();
+        header.fieldByName(QStringLiteral("COD")).setAsString(QLatin1String(cod));
+        header.post();
+    }
+    Table lines;
+    lines.setMasterSource(&headerSource, QStringLiteral("COD"));
+    lines.setIndexFieldNames(QStringLiteral("COD;INCR"));
+    openLines(lines);
+    header.first();
+    addLine(lines, QStringLiteral("000001"), 1, QDate(2024, 3, 5));
+
+    QList<int> seenByControls; // the detail's lines when the master's listeners hear of a move
+    connect(&headerSource, &DataSource::changed, this, [&](DataSource::Change change) {
+        if (change == DataSource::Change::CurrentMoved)
+            seenByControls << lines.recordCount();
+    });
+    header.next(); // 000002: no lines
+    QCOMPARE(seenByControls, QList<int>{0});
+
+    // A line typed without its value cannot be stored: moving the master fails to its caller.
+    lines.append();
+    lines.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(QDate(2024, 3, 6)));
+    try {
+        header.first();
+        QFAIL("the master moved over a line that cannot be stored");
+    } catch (const EngineError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Field 'VALOR' must have a value"));
+    }
+    QCOMPARE(lines.state(), TableState::Insert);
+    QCOMPARE(seenByControls, QList<int>{0});
+    lines.cancel();
+
+    {
+        Table report;
+        report.setMasterSource(&headerSource, QStringLiteral("COD"));
+        report.setDatabaseName(m_dir->path());
+        report.setTableName(kLineTableName);
+        DeclareLineFields(report);
+        report.open();
+    }
+    header.first(); // the report table is gone and not called
+    QCOMPARE(lines.recordCount(), 1);
+    QCOMPARE(seenByControls, (QList<int>{0, 1}));
 }
 
 void TestTable::emptyTableKeepsStructure()

@@ -5,7 +5,7 @@
 // table's calculation leaves them, the two tables on disk, and the PDF readers of poppler-utils.
 
 #include "report/calculationheader.h"
-#include "report/memorydataset.h"
+#include "support/report/memorydataset.h"
 
 #include <QDate>
 #include <QProcess>

@@ -96,8 +96,7 @@ private slots:
         // The interest column prints values and total but no heading.
         QVERIFY(!page.findText("QRLabel9"));
 
-        if (!HavePoppler())
-            QSKIP("poppler-utils not installed");
+        QVERIFY2(HavePoppler(), "pdftotext and pdfinfo (poppler-utils) are needed");
         TempFolder folder;
         const QString pdf = folder.file("report.pdf");
         PrintToPdf(LaidOutPages(laidOut), pdf);
@@ -296,8 +295,7 @@ private slots:
 
     void longReportInPdf()
     {
-        if (!HavePoppler())
-            QSKIP("poppler-utils not installed");
+        QVERIFY2(HavePoppler(), "pdftotext and pdfinfo (poppler-utils) are needed");
         FixedHeader header;
         MemoryDataSet lines = NumberedLines(150);
         CalculationReport report(lines, header);
@@ -475,8 +473,8 @@ private slots:
         QCOMPARE(SubstituteFontFamily("Arial"), QStringLiteral("Liberation Sans"));
         QCOMPARE(SubstituteFontFamily("Times New Roman"), QStringLiteral("Liberation Serif"));
         QCOMPARE(SubstituteFontFamily("Verdana"), QStringLiteral("DejaVu Sans"));
-        if (QStandardPaths::findExecutable("pdffonts").isEmpty())
-            QSKIP("pdffonts not installed");
+        QVERIFY2(!QStandardPaths::findExecutable("pdffonts").isEmpty(),
+                 "pdffonts (poppler-utils) is needed");
         FixedHeader header;
         MemoryDataSet lines;
         CalculationReport report(lines, header);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "controls/messages.h"
 #include "core/clock.h"
 #include "report/calculationreport.h"
 #include "report/laidoutpages.h"
 #include "report/previewwindow.h"
 #include "report/reportfile.h"
 #include "reportfixture.h"
+#include "support/gui/boxsink.h"
 #include "support/tempfolder.h"
 
 #include <QAction>
@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QtTest>
+#include <optional>
 
 // The preview window around the calculation report: its frame and commands, printing through
 // the print dialog's choices, saving and opening report files, PDF output, closing.
@@ -91,25 +92,18 @@ private:
         return text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' ');
     }
 
-    QStringList m_boxes;
+    std::optional<BoxSink> m_sink;
 
 private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         setTodayForTesting(QDate(2025, 3, 12));
-        Messages::setSinkForTesting([this](Messages::Kind, const QString &text) {
-            m_boxes << text;
-            return true;
-        });
         QVERIFY2(HavePoppler(), "pdftotext and pdfinfo (poppler-utils) are needed");
     }
-    void cleanupTestCase()
-    {
-        Messages::setSinkForTesting({});
-        setTodayForTesting(std::nullopt);
-    }
-    void init() { m_boxes.clear(); }
+    void cleanupTestCase() { setTodayForTesting(std::nullopt); }
+    void init() { m_sink.emplace(); }
+    void cleanup() { m_sink.reset(); }
 
     void frame()
     {
@@ -258,7 +252,7 @@ private slots:
         action(w, "print")->trigger();
         QCOMPARE(f.printDialogs, 1);
         QCOMPARE(f.dialogPageCount, w.pageCount());
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_sink->texts().isEmpty());
         QCOMPARE(PdfPageCount(f.printTo), sheets.size());
         for (int i = 0; i < sheets.size(); ++i) {
             const QString text = PdfText(f.printTo, i + 1);
@@ -277,7 +271,7 @@ private slots:
         w.printReport();
         QCOMPARE(f.printDialogs, 1);
         QVERIFY(!QFile::exists(f.file("printed.pdf")));
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_sink->texts().isEmpty());
     }
 
     // Ctrl+S asks for a file; the name decides the kind: a typed ".pdf" gives a PDF whatever the
@@ -307,7 +301,7 @@ private slots:
         f.saveAs = f.file(typed);
         f.saveFilter = filter;
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_sink->texts().isEmpty());
         const QString path = f.file(written);
         QVERIFY2(QFile::exists(path), qPrintable(path));
         QCOMPARE(isPdf(path), pdf);
@@ -329,7 +323,7 @@ private slots:
         PreviewWindow &w = f.open();
         f.saveAs = f.file("saved.rel");
         action(w, "save")->trigger();
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_sink->texts().isEmpty());
         w.close();
 
         // Another data set by now: a loaded report must not follow it.
@@ -339,7 +333,7 @@ private slots:
         QCOMPARE(again.pageCount(), 1);
         f.openPath = f.saveAs;
         QTest::keyClick(&again, Qt::Key_O, Qt::ControlModifier);
-        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('|')));
+        QVERIFY2(m_sink->texts().isEmpty(), qPrintable(m_sink->texts().join('|')));
         QVERIFY(again.pagesFromFile());
         QCOMPARE(again.pageCount(), 4);
         QCOMPARE(again.currentPage(), 1);
@@ -407,9 +401,9 @@ private slots:
         file.close();
         f.openPath = path;
         w.openReport();
-        QCOMPARE(m_boxes.size(), 1);
-        QVERIFY2(m_boxes.first().contains(QStringLiteral("não é um relatório válido")),
-                 qPrintable(m_boxes.first()));
+        QCOMPARE(m_sink->texts().size(), 1);
+        QVERIFY2(m_sink->texts().first().contains(QStringLiteral("não é um relatório válido")),
+                 qPrintable(m_sink->texts().first()));
         // The pages shown before stay.
         QVERIFY(!w.pagesFromFile());
         QCOMPARE(w.pageCount(), 1);

@@ -6,7 +6,7 @@
 #include "core/clock.h"
 #include "core/table.h"
 #include "support/faultydisk.h"
-#include "support/ui/appmain.h"
+#include "support/gui/appmain.h"
 #include "support/ui/storedtotals.h"
 #include "support/ui/windowfixture.h"
 #include "ui/tcheq.h"

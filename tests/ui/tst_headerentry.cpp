@@ -7,7 +7,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/table.h"
-#include "support/ui/appmain.h"
+#include "support/gui/appmain.h"
 #include "support/ui/windowfixture.h"
 #include "ui/tcheq.h"
 
@@ -75,6 +75,7 @@ private slots:
     void rateOnLeaving();
     void reminderEnterWithGravarDisabled();
     void gravarWithNoDateLeavesTheState();
+    void gravarClickErrorGoesThroughTheGuard();
     void headerChangeLocksTheLines();
     void headerChangeDropsTheHalfTypedLine();
     void gridEnterRules();
@@ -305,6 +306,23 @@ void TestHeaderEntry::gravarWithNoDateLeavesTheState()
     QCOMPARE(w.Table1.state(), TableState::Insert);
     QVERIFY(w.BT1->isEnabled());
     QVERIFY(!w.Panel3->isEnabled());
+}
+
+// A click on Gravar whose handler throws (no base date to store) shows the error box through
+// the handlers' guard; nothing goes through Qt's delivery to the application object's last net.
+void TestHeaderEntry::gravarClickErrorGoesThroughTheGuard()
+{
+    WindowFixture f;
+    TCHEQ &w = f.start();
+    const int atStart = Application::exceptionsAtLastNet();
+    w.DATABASE->setMaskedText(QStringLiteral("  /  /    "));
+    QTest::mouseClick(w.BT1, Qt::LeftButton);
+    QVERIFY2(f.boxes.contains(QStringLiteral("error: '  /  /    ' is not a valid date.")),
+             qPrintable(f.boxes.join('|')));
+    QCOMPARE(Application::exceptionsAtLastNet(), atStart);
+    QCOMPARE(w.Table1.state(), TableState::Insert);
+    QVERIFY(w.BT1->isEnabled());
+    QVERIFY(!w.BT1->isDown()); // the button's own release went on
 }
 
 void TestHeaderEntry::headerChangeLocksTheLines()
@@ -602,6 +620,7 @@ void TestHeaderEntry::realPickerWritesTheDate()
     QFETCH(QString, text);
     QFETCH(bool, changed);
     WindowFixture f;
+    f.sink.allowModal("TCalender"); // the real picker, driven from inside
     TCHEQ &w = f.start();
     w.DATABASE->setText(QStringLiteral("05/03/2024"));
     w.BT1->click();

@@ -5,8 +5,8 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/errors.h"
+#include "support/gui/appmain.h"
 #include "support/tempfolder.h"
-#include "support/ui/appmain.h"
 #include "support/ui/windowfixture.h"
 #include "ui/bitmapfile.h"
 #include "ui/settingsfile.h"
@@ -141,7 +141,7 @@ void TestMainWindow::layout()
     else
         QCOMPARE(w->pos(), geometry.topLeft());
     const TOvalButton *oval = qobject_cast<TOvalButton *>(w);
-    const QFont font = oval ? oval->font() : w->font();
+    const QFont font = oval ? oval->captionFont() : w->font();
     QCOMPARE(font.family(), family);
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.bold(), bold);
@@ -470,7 +470,7 @@ void TestMainWindow::textIsNotKerned()
     QList<QFont> fonts{window.font()};
     for (const QWidget *w : window.findChildren<QWidget *>()) {
         const TOvalButton *oval = qobject_cast<const TOvalButton *>(w);
-        fonts << (oval ? oval->font() : w->font());
+        fonts << (oval ? oval->captionFont() : w->font());
     }
     const QAbstractItemModel *titles = window.DBGrid1->model();
     for (int column = 0; column < titles->columnCount(); ++column)

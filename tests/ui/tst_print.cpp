@@ -6,7 +6,7 @@
 #include "core/table.h"
 #include "report/previewwindow.h"
 #include "report/reportfixture.h"
-#include "support/ui/appmain.h"
+#include "support/gui/appmain.h"
 #include "support/ui/windowfixture.h"
 #include "ui/tcheq.h"
 #include "ui/timp.h"

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "windowfixture.h"
 
+#include "controls/dbgrid.h"
 #include "support/linetables.h"
 #include "tools/artwork.h"
 #include "ui/tcheq.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QTest>
 
@@ -14,17 +16,12 @@ WindowFixture::WindowFixture()
     WriteEmptyTables(m_work.path());
     Artwork::Background().save(QDir(m_work.path()).filePath(QStringLiteral("fundo.bmp")), "BMP");
     TCHEQ::setUrlOpenerForTesting([this](const QString &url) { boxes << "open: " + url; });
-    Messages::setSinkForTesting([this](Messages::Kind kind, const QString &text) {
-        static const char *const names[] = {"error: ", "info: ", "confirm: "};
-        boxes << QLatin1String(names[int(kind)]) + text;
-        return confirmAnswer;
-    });
 }
 
 WindowFixture::~WindowFixture()
 {
+    m_gridModelTester.reset();
     m_window.reset();
-    Messages::setSinkForTesting({});
     TCHEQ::setUrlOpenerForTesting({});
     TCHEQ::setDatePickerForTesting({});
     qunsetenv("CHEQUES_WINDIR");
@@ -37,7 +34,10 @@ QString WindowFixture::dataFolder() const
 
 TCHEQ &WindowFixture::start(BitmapReadAhead background)
 {
+    m_gridModelTester.reset();
     m_window = std::make_unique<TCHEQ>();
+    m_gridModelTester = std::make_unique<QAbstractItemModelTester>(
+        m_window->DBGrid1->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_window->setWorkingFolder(m_work.path());
     m_window->setBackgroundReadAhead(std::move(background));
     m_window->FormCreate();

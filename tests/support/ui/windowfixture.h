@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "controls/messages.h"
+#include "support/gui/boxsink.h"
 #include "support/tempfolder.h"
 #include "ui/bitmapfile.h"
 
@@ -10,12 +10,15 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemModelTester;
 class TCHEQ;
 
 // A main window started in temporary folders: a working folder with the templates (written by
 // the engine) and the background, and a data folder through CHEQUES_WINDIR. Every message box
 // goes into `boxes` ("error: ...", "info: ...", "confirm: ...") and confirmations answer
-// `confirmAnswer`.
+// `confirmAnswer` (the fixture's BoxSink, which also fails the test on a real modal window);
+// the maker's address opened goes in as "open: ...". The grid's model is checked all along by
+// Qt's model tester.
 class WindowFixture
 {
 public:
@@ -32,11 +35,13 @@ public:
     QString workFolder() const { return m_work.path(); }
     QString dataFolder() const;
 
-    QStringList boxes;
-    bool confirmAnswer = true;
+    BoxSink sink;
+    QStringList &boxes = sink.boxes;
+    bool &confirmAnswer = sink.confirmAnswer;
 
 private:
     TempFolder m_work;
     TempFolder m_windows;
     std::unique_ptr<TCHEQ> m_window;
+    std::unique_ptr<QAbstractItemModelTester> m_gridModelTester;
 };

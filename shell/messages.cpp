@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "controls/messages.h"
+#include "shell/messages.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -45,6 +45,25 @@ QString ErrorText(const QString &message)
     return message;
 }
 
+std::unique_ptr<QMessageBox> MakeBox(Kind kind, const QString &text)
+{
+    struct Look {
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+    static const Look kLooks[] = {
+        {QMessageBox::Critical, QMessageBox::Ok},                       // Error
+        {QMessageBox::NoIcon, QMessageBox::Ok},                         // Information
+        {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel}, // Confirmation
+    };
+    const Look &look = kLooks[int(kind)];
+    auto box = std::make_unique<QMessageBox>(look.icon, ApplicationTitle(), text, look.buttons,
+                                             boxParent());
+    if (kind == Kind::Confirmation)
+        box->setDefaultButton(QMessageBox::Ok);
+    return box;
+}
+
 void ShowError(const QString &message)
 {
     const QString text = ErrorText(message);
@@ -52,8 +71,7 @@ void ShowError(const QString &message)
         g_sink(Kind::Error, text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, boxParent());
-    box.exec();
+    MakeBox(Kind::Error, text)->exec();
 }
 
 void ShowMessage(const QString &text)
@@ -62,18 +80,14 @@ void ShowMessage(const QString &text)
         g_sink(Kind::Information, text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, boxParent());
-    box.exec();
+    MakeBox(Kind::Information, text)->exec();
 }
 
 bool Confirm(const QString &question)
 {
     if (g_sink)
         return g_sink(Kind::Confirmation, question);
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), question,
-                    QMessageBox::Ok | QMessageBox::Cancel, boxParent());
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok;
+    return MakeBox(Kind::Confirmation, question)->exec() == QMessageBox::Ok;
 }
 
 } // namespace Messages

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "controls/application.h"
+#include "shell/application.h"
 
 #include <QTest>
 

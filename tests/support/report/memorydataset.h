@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QVector>
 
-// Rows held in memory, for reports built from values at hand (and for tests).
+// Rows held in memory, for report tests that give the values at hand.
 // A QDate prints as short date text, anything else as its QVariant text.
 class MemoryDataSet : public ReportDataSet
 {

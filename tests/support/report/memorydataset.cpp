@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report/memorydataset.h"
+#include "support/report/memorydataset.h"
 
 #include "core/dates.h"
 

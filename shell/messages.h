@@ -3,8 +3,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
-class QWidget;
+class QMessageBox;
 
 // The program's message boxes, all in one place so that tests can replace them by a sink and
 // never wait on a real modal box. The caption of every box is the application title.
@@ -28,6 +29,10 @@ QString TitleFromProgramPath(const QString &path);
 
 // The error box's text rule: a full stop is added when the last character sorts after '.'.
 QString ErrorText(const QString &message);
+
+// The box of one kind with `text`, as it is shown: the application title as caption, the kind's
+// icon and buttons, the active window as parent.
+std::unique_ptr<QMessageBox> MakeBox(Kind kind, const QString &text);
 
 void ShowError(const QString &message); // the error box
 void ShowMessage(const QString &text);  // an information box with OK
