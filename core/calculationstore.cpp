@@ -6,13 +6,16 @@
 #include "core/errors.h"
 #include "core/interest.h"
 #include "core/numbers.h"
+#include "core/tablerecovery.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtGlobal>
 
 const QString kHeaderPendingMessage = QStringLiteral("Grave o cabeçário primeiro.");
+const QString kNoCalculationMessage = QStringLiteral("Não há cálculo aberto: reinicie o programa.");
 const QString kHeaderTableName = QStringLiteral("Cal_jur1.dbf");
 const QString kLineTableName = QStringLiteral("Aux_Jur1.db");
 const QStringList kSeedFiles = {
@@ -199,13 +202,86 @@ void CalculationStore::StartNewCalculation()
         Table2.close();
     if (Table1.active())
         Table1.close();
-    Table1.emptyTable();
-    Table2.emptyTable();
-    Table1.open();
-    Table2.open();
+    const QString recovered = openTables();
     Table1.append();
     Table1.fieldByName(QStringLiteral("COD")).setAsString(QStringLiteral("000001"));
+    if (!recovered.isEmpty())
+        m_host.showMessage(recovered);
     m_host.focusBaseDate();
+}
+
+namespace
+{
+
+// The seeded files of a table: its data file first, then the index files of the same name.
+QStringList filesOf(const Table &table)
+{
+    const QFileInfo data(table.tableName());
+    QStringList files;
+    for (const QString &name : kSeedFiles) {
+        const QFileInfo file(name);
+        if (file.completeBaseName().compare(data.completeBaseName(), Qt::CaseInsensitive) != 0)
+            continue;
+        if (file.suffix().compare(data.suffix(), Qt::CaseInsensitive) == 0)
+            files.prepend(name);
+        else
+            files.append(name);
+    }
+    return files;
+}
+
+} // namespace
+
+QString CalculationStore::openTables()
+{
+    // Empty the header table, then the line table; open them in the same order. A table file
+    // that cannot be used is set aside and taken again from its template, once per step.
+    const QString dataFolder = Table1.databaseName();
+    TableRecovery recovery(dataFolder, workingFolder());
+    const QStringList headerFiles = filesOf(Table1), lineFiles = filesOf(Table2);
+    for (const QStringList *files : {&headerFiles, &lineFiles}) {
+        const QString dataName = QFileInfo(ResolveFileName(dataFolder, files->first())).fileName();
+        for (const QString &index : files->mid(1)) {
+            // A dBase table finds its tags in its production index alone; a Paradox table's
+            // index files are made again from the data file and each other.
+            QStringList needed;
+            if (files == &headerFiles &&
+                QFileInfo(index).suffix().compare(QLatin1String("mdx"), Qt::CaseInsensitive) == 0)
+                for (const IndexDef &def : HeaderFileIndexes())
+                    needed << def.name;
+            recovery.checkIndexFile(index, dataName, needed);
+        }
+    }
+    const struct {
+        Table *table;
+        void (Table::*run)();
+        const QStringList *files;
+    } steps[] = {
+        {&Table1, &Table::emptyTable, &headerFiles},
+        {&Table2, &Table::emptyTable, &lineFiles},
+        {&Table1, &Table::open, &headerFiles},
+        {&Table2, &Table::open, &lineFiles},
+    };
+    for (const auto &step : steps) {
+        try {
+            (step.table->*step.run)();
+            continue;
+        } catch (const EngineError &e) {
+            recovery.recoverDataFile(step.files->first(), e.message());
+        }
+        try {
+            (step.table->*step.run)();
+        } catch (const EngineError &e) {
+            throw EngineError(recovery.unusableTemplatesMessage(*step.files, e.message()));
+        }
+    }
+    return recovery.message();
+}
+
+void CalculationStore::RequireCalculation() const
+{
+    if (!Table1.active() || !Table2.active())
+        throw EngineError(kNoCalculationMessage);
 }
 
 // --- the line guard and the store's rules ----------------------------------------------------
@@ -271,6 +347,35 @@ void CalculationStore::Table2BeforePost(Table &table)
     const int shifted = WeekendShift(date.asDate());
     if (shifted != date.asDate())
         date.setAsDate(shifted);
+    // A line without figures is not stored; one without a value the engine refuses itself.
+    if (table.fieldByName(QStringLiteral("VALOR")).isNull())
+        return;
+    const LineFigures figures = FiguresOfLine(*m_lineFields, m_host.simpleInterest());
+    if (figures.fault == LineFault::None)
+        return;
+    m_host.showMessage(QStringLiteral("Esta linha não pode ser gravada: %1. %2")
+                           .arg(describeLine(figures),
+                                figures.fault == LineFault::DayCountTooLong
+                                    ? QStringLiteral("Corrija a data do cheque ou a data base.")
+                                    : QStringLiteral("Corrija o valor, a data ou a taxa.")));
+    throw Abort();
+}
+
+QString CalculationStore::describeLine(const LineFigures &figures) const
+{
+    const LineFields &line = *m_lineFields;
+    const QString money = QStringLiteral("#,##0.00");
+    QString text =
+        QStringLiteral("o cheque de %1 com data %2, à taxa de %3 % a.m. em juros %4, ")
+            .arg(FormatFloat(money, line.value.asFloat()), ShortDateText(line.date.asDate()),
+                 FormatFloat(money, line.rate.asFloat()),
+                 m_host.simpleInterest() ? QStringLiteral("simples") : QStringLiteral("compostos"));
+    if (figures.fault == LineFault::DayCountTooLong)
+        return text + QStringLiteral("fica a %1 dias da data base %2, mais do que cabe nos 7 "
+                                     "caracteres da coluna Dias")
+                          .arg(qint64(line.date.asDate()) - line.baseDate.asDate())
+                          .arg(ShortDateText(line.baseDate.asDate()));
+    return text + QStringLiteral("dá juros grandes demais para serem calculados");
 }
 
 void CalculationStore::Table2AfterPost(Table &table)
@@ -311,8 +416,12 @@ void CalculationStore::addUpLines()
     Field &value = Table2.fieldByName(QStringLiteral("VALOR"));
     Field &interest = Table2.fieldByName(QStringLiteral("JUROS"));
     Field &net = Table2.fieldByName(QStringLiteral("VALORDESC"));
+    m_linesLeftOut = 0;
     Table2.first();
     while (!Table2.eof()) {
+        // A line without figures (LineFault) adds only its value.
+        if (interest.isNull() && m_linesLeftOut++ == 0)
+            m_firstLeftOut = describeLine(FiguresOfLine(*m_lineFields, m_host.simpleInterest()));
         SumVALOR += value.asFloat();
         SumJUROS += interest.asFloat();
         SumVALORDESC += net.asFloat();
@@ -320,10 +429,27 @@ void CalculationStore::addUpLines()
     }
 }
 
+void CalculationStore::reportLinesLeftOut()
+{
+    if (m_linesLeftOut == 0)
+        return;
+    if (m_linesLeftOut == 1)
+        m_host.showMessage(QStringLiteral("Uma linha ficou sem cálculo: %1. Os juros e o valor "
+                                          "apurado dessa linha ficam vazios e fora dos totais.")
+                               .arg(m_firstLeftOut));
+    else
+        m_host.showMessage(QStringLiteral("%1 linhas ficaram sem cálculo; a primeira: %2. Os "
+                                          "juros e o valor apurado dessas linhas ficam vazios e "
+                                          "fora dos totais.")
+                               .arg(m_linesLeftOut)
+                               .arg(m_firstLeftOut));
+}
+
 void CalculationStore::RecomputeTotals()
 {
     addUpLines();
     ShowTotals();
+    reportLinesLeftOut();
 }
 
 void CalculationStore::ShowTotals()
@@ -339,6 +465,7 @@ void CalculationStore::ModeSwitch()
         Table2.refresh();
         addUpLines();
         ShowTotals();
+        reportLinesLeftOut();
     } catch (...) {
         // The mode switch drops its failures. When the line being typed cannot be stored it
         // stays as typed; the totals are still those of the stored lines, in the new mode.

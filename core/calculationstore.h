@@ -30,6 +30,8 @@ public:
 
 // The message of the line guard, also used by the print command.
 extern const QString kHeaderPendingMessage;
+// What Gravar and the grid say when no calculation could be started.
+extern const QString kNoCalculationMessage;
 
 // The file names of the two tables and the six files seeded into the data folder.
 extern const QString kHeaderTableName; // Cal_jur1.dbf
@@ -70,7 +72,12 @@ public:
 
     void PrepareDataFolder();
     void PrepareDataFolder(const QString &dataFolder);
+    // Empties and opens both tables and appends the header record. A table file that cannot be
+    // used is set aside and taken again from its template, with one message; only a template
+    // that is missing or unreadable, or a data folder that cannot be written, stops it.
     void StartNewCalculation();
+    // Throws kNoCalculationMessage when no calculation is open (its start failed).
+    void RequireCalculation() const;
     void RecomputeTotals();
     void ShowTotals();
     // The mode switch behind both interest-mode buttons: re-read, recompute, add up again;
@@ -94,10 +101,16 @@ private:
     void lineGuard();
     void addUpLines();
     void addUpStoredLines();
+    void reportLinesLeftOut();
+    QString openTables(); // returns the message of what was set aside
+    QString describeLine(const LineFigures &figures) const;
 
     CalculationHost &m_host;
     QString m_workingFolder;
     std::optional<LineFields> m_lineFields; // of Table2 and Table1
     // The totals before the line being deleted was taken off them, for a delete that fails.
     double m_sumsBeforeDelete[3] = {};
+    // Lines of the last adding up that have no figures, and the first of them described.
+    int m_linesLeftOut = 0;
+    QString m_firstLeftOut;
 };

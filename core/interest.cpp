@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 DayCount CountDays(int chequeDay, int baseDay)
@@ -17,8 +18,9 @@ DayCount CountDays(int chequeDay, int baseDay)
     DayCount count;
     count.length = std::min(int(written - buffer), 7);
     std::memcpy(count.text, buffer, size_t(count.length));
+    count.cut = written - buffer > 7;
     // Read back from the text that was kept: a text that was not cut reads as the number itself.
-    if (written - buffer <= 7)
+    if (!count.cut)
         count.days = chequeDay - baseDay;
     else
         std::from_chars(count.text, count.text + count.length, count.days);
@@ -40,16 +42,6 @@ const QString &DayCount::sharedText() const
         place.text = QString(view());
     }
     return place.text;
-}
-
-QString DayCountText(int chequeDay, int baseDay)
-{
-    return CountDays(chequeDay, baseDay).sharedText();
-}
-
-int DayCountFromText(const QString &text)
-{
-    return text.toInt();
 }
 
 double SimpleInterest(double value, int days, double rate)
@@ -88,11 +80,23 @@ LineFigures ComputeLine(bool hasDate, int chequeDay, double value, int baseDay, 
                         bool simple)
 {
     LineFigures figures;
-    const DayCount count = CountDays(hasDate ? chequeDay : 0, baseDay);
-    figures.days = count.sharedText();
-    figures.interest = LineInterest(hasDate, count.days, value, rate, simple);
-    figures.net = value - figures.interest;
-    figures.gross = value + figures.interest;
+    figures.days = CountDays(hasDate ? chequeDay : 0, baseDay);
+    if (figures.days.cut) {
+        figures.fault = LineFault::DayCountTooLong;
+        return figures;
+    }
+    const double interest = LineInterest(hasDate, figures.days.days, value, rate, simple);
+    const double net = value - interest;
+    const double gross = value + interest;
+    // Not finite or too large: NaN fails the test as well.
+    const auto fits = [](double x) { return std::abs(x) <= kLargestFigure; };
+    if (!fits(interest) || !fits(net) || !fits(gross)) {
+        figures.fault = LineFault::TooLarge;
+        return figures;
+    }
+    figures.interest = interest;
+    figures.net = net;
+    figures.gross = gross;
     return figures;
 }
 
@@ -118,19 +122,25 @@ LineFields::LineFields(Table &lines, Table &header)
 {
 }
 
+LineFigures FiguresOfLine(const LineFields &fields, bool simple)
+{
+    const Field &date = fields.date;
+    return ComputeLine(!date.isNull(), date.asDate(), fields.value.asFloat(),
+                       fields.baseDate.asDate(), fields.rate.asFloat(), simple);
+}
+
 void CalculateLineFields(const LineFields &fields, bool simple)
 {
-    const double value = fields.value.asFloat();
-    const int baseDay = fields.baseDate.asDate();
-    const double rate = fields.rate.asFloat();
-
-    // DIAS holds the text; the formulas go on with the number read back from it.
-    const DayCount count = CountDays(fields.date.asDate(), baseDay);
-    fields.days.setAsString(count.sharedText());
-    const double interest = LineInterest(!fields.date.isNull(), count.days, value, rate, simple);
-    fields.interest.setAsFloat(interest);
-    fields.net.setAsFloat(value - interest);
-    fields.gross.setAsFloat(value + interest);
+    const LineFigures figures = FiguresOfLine(fields, simple);
+    if (figures.fault != LineFault::None) {
+        for (Field *field : {&fields.days, &fields.interest, &fields.net, &fields.gross})
+            field->clear();
+        return;
+    }
+    fields.days.setAsString(figures.days.sharedText());
+    fields.interest.setAsFloat(figures.interest);
+    fields.net.setAsFloat(figures.net);
+    fields.gross.setAsFloat(figures.gross);
 }
 
 void CalculateLineFields(Table &lines, Table &header, bool simple)

@@ -313,7 +313,13 @@ void TCHEQ::FormCreate()
 
 void TCHEQ::FormShow()
 {
-    Store.StartNewCalculation();
+    // A calculation that cannot start is reported here, and the saved mode is still applied,
+    // so that closing keeps it.
+    try {
+        Store.StartNewCalculation();
+    } catch (...) {
+        Application::reportException(std::current_exception());
+    }
     const std::optional<bool> simple =
         ReadSimpleInterestSetting(QDir(workingFolder()).filePath(kSettingsFileName));
     if (simple.has_value()) {

@@ -237,6 +237,7 @@ void TCHEQ::StoreHeaderFields()
 
 void TCHEQ::BT1Click()
 {
+    Store.RequireCalculation();
     StoreHeaderFields();
     Table1.post();
     Store.RecomputeTotals();
@@ -273,6 +274,7 @@ void TCHEQ::DBGrid1KeyPress(QChar &key)
 {
     if (key.unicode() != 13)
         return;
+    Store.RequireCalculation();
     const TableState state = Table2.state();
     if (state == TableState::Insert || state == TableState::Edit) {
         const int column = DBGrid1->selectedIndex();

@@ -25,12 +25,17 @@ private slots:
     void seeding();
     void noFilesNoTemplates();
     void linesInBothModes();
+    void linesTakeTheExtendedSteps();
     void weekendShift_data();
     void weekendShift();
     void lineGuard_data();
     void lineGuard();
     void editChangesTotalsByTheDifference();
     void addAndDeleteBringsTotalsToZero();
+    void lineWithoutFiguresIsRefused_data();
+    void lineWithoutFiguresIsRefused();
+    void storedLineWithoutFiguresIsLeftOut_data();
+    void storedLineWithoutFiguresIsLeftOut();
     void randomSequenceKeepsTotalsInStep();
     void restartDropsLines();
     void closeDropsUnstoredLine();
@@ -186,6 +191,38 @@ void TestCalculationStore::linesInBothModes()
     QCOMPARE(m_host->interest, QStringLiteral("18,00"));
 }
 
+// The store's lines are figured by the interest engine's own steps, to the last bit: here
+// plain double arithmetic would give 1.8000000000000003 and 42.73500000000001.
+void TestCalculationStore::linesTakeTheExtendedSteps()
+{
+    const auto exact = [](double x) {
+        return QString::number(x, 'g', QLocale::FloatingPointShortest);
+    };
+    const auto field = [](CalculationStore &store, const char *name) {
+        return store.Table2.fieldByName(QLatin1String(name)).asFloat();
+    };
+    CalculationStore store(*m_host);
+    start(store);
+    const QDate base(2024, 3, 4); // a Monday
+    saveHeader(store, base, 3);
+    addLine(store, 600, base.addDays(3));
+    QCOMPARE(exact(field(store, "JUROS")), QStringLiteral("1.8"));
+    QCOMPARE(exact(field(store, "VALORDESC")), QStringLiteral("598.2"));
+    QCOMPARE(exact(field(store, "VALORACUM")), QStringLiteral("601.8"));
+    QCOMPARE(exact(store.SumJUROS), QStringLiteral("1.8"));
+
+    saveHeader(store, base, 3.5);
+    store.Table2.first();
+    store.Table2.edit();
+    store.Table2.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(base.addDays(60)));
+    store.Table2.post();
+    m_host->simple = false;
+    store.ModeSwitch();
+    store.Table2.first();
+    QCOMPARE(exact(field(store, "JUROS")), QStringLiteral("42.735"));
+    QCOMPARE(exact(store.SumJUROS), QStringLiteral("42.735"));
+}
+
 void TestCalculationStore::weekendShift_data()
 {
     QTest::addColumn<QDate>("date");
@@ -285,6 +322,146 @@ void TestCalculationStore::addAndDeleteBringsTotalsToZero()
     QCOMPARE(store.SumJUROS, 0.0);
     QCOMPARE(store.SumVALORDESC, 0.0);
     QCOMPARE(m_host->value, QStringLiteral("0,00"));
+}
+
+// A line whose figures would not be finite, or whose day count does not fit the 7 characters of
+// DIAS, is not stored: one message naming it, the line stays in insertion, the totals stay; and
+// a line added and deleted afterwards leaves the totals at exactly 0.
+void TestCalculationStore::lineWithoutFiguresIsRefused_data()
+{
+    QTest::addColumn<QDate>("base");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<bool>("simple");
+    QTest::addColumn<QDate>("cheque");
+    QTest::addColumn<QStringList>("named"); // what the message says of the line
+
+    QTest::newRow("figures overflow")
+        << QDate(2024, 3, 4) << 999.99 << false << QDate(9999, 12, 31)
+        << QStringList{"1.000,00", "31/12/9999", "999,99 %", "juros compostos", "grandes demais"};
+    QTest::newRow("eight-character day count, simple")
+        << QDate(9999, 12, 31) << 3.0 << true << QDate(100, 1, 1)
+        << QStringList{"1.000,00", "01/01/0100", "-3615899 dias", "31/12/9999", "7 caracteres"};
+    QTest::newRow("eight-character day count, compound")
+        << QDate(9999, 12, 31) << 3.0 << false << QDate(100, 1, 1)
+        << QStringList{"01/01/0100", "-3615899 dias", "juros compostos"};
+}
+
+void TestCalculationStore::lineWithoutFiguresIsRefused()
+{
+    QFETCH(QDate, base);
+    QFETCH(double, rate);
+    QFETCH(bool, simple);
+    QFETCH(QDate, cheque);
+    QFETCH(QStringList, named);
+    CalculationStore store(*m_host);
+    start(store);
+    m_host->simple = simple;
+    saveHeader(store, base, rate);
+    m_host->messages.clear();
+
+    Table &t = store.Table2;
+    t.append();
+    t.fieldByName(QStringLiteral("VALOR")).setAsFloat(1000);
+    t.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(cheque));
+    // While it is typed the line shows no figures.
+    for (const char *name : {"DIAS", "JUROS", "VALORDESC", "VALORACUM"})
+        QVERIFY2(t.fieldByName(QLatin1String(name)).isNull(), name);
+    QVERIFY_THROWS_EXCEPTION(Abort, t.post());
+    QCOMPARE(m_host->messages.size(), 1);
+    const QString message = m_host->messages.first();
+    QVERIFY2(message.startsWith(QStringLiteral("Esta linha não pode ser gravada: o cheque de ")),
+             qPrintable(message));
+    for (const QString &part : named)
+        QVERIFY2(message.contains(part), qPrintable(part + QStringLiteral(" | ") + message));
+    QCOMPARE(t.state(), TableState::Insert);
+    QCOMPARE(t.recordCount(), 0);
+    QVERIFY(store.SumVALOR == 0 && store.SumJUROS == 0 && store.SumVALORDESC == 0);
+    t.cancel();
+
+    addLine(store, 1234.56, base.addDays(-45));
+    QVERIFY(store.SumJUROS != 0);
+    t.deleteRecord();
+    QCOMPARE(QString::number(store.SumVALOR), QStringLiteral("0"));
+    QCOMPARE(QString::number(store.SumJUROS), QStringLiteral("0"));
+    QCOMPARE(QString::number(store.SumVALORDESC), QStringLiteral("0"));
+    QCOMPARE(m_host->interest, QStringLiteral("0,00"));
+    QCOMPARE(m_host->net, QStringLiteral("0,00"));
+}
+
+// A stored line that a mode switch or Gravar leaves without figures shows them empty and stays
+// out of the interest and net totals, with one message; deleting it takes only its value away.
+void TestCalculationStore::storedLineWithoutFiguresIsLeftOut_data()
+{
+    QTest::addColumn<QString>("change"); // "compound" or a new base date "dd/MM/yyyy"
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QDate>("left");  // the line that will have no figures
+    QTest::addColumn<QDate>("other"); // a line that keeps them
+    QTest::addColumn<QStringList>("named");
+
+    QTest::newRow("compound overflows")
+        << "compound" << 999.99 << QDate(9999, 12, 31) << QDate(2024, 4, 18)
+        << QStringList{"Uma linha ficou sem cálculo: o cheque de 1.000,00 com data 31/12/9999",
+                       "juros compostos", "grandes demais", "fora dos totais"};
+    QTest::newRow("a new base date makes eight characters")
+        << "31/12/9999" << 3.0 << QDate(100, 1, 1) << QDate(9999, 11, 16)
+        << QStringList{"Uma linha ficou sem cálculo: o cheque de 1.000,00 com data 01/01/0100",
+                       "-3615899 dias", "fora dos totais"};
+    QTest::newRow("two lines, one message")
+        << "compound" << 999.99 << QDate(9999, 12, 31) << QDate(9999, 12, 30)
+        << QStringList{"2 linhas ficaram sem cálculo; a primeira: o cheque de 1.000,00"};
+}
+
+void TestCalculationStore::storedLineWithoutFiguresIsLeftOut()
+{
+    QFETCH(QString, change);
+    QFETCH(double, rate);
+    QFETCH(QDate, left);
+    QFETCH(QDate, other);
+    QFETCH(QStringList, named);
+    const bool both = named.first().startsWith(QLatin1Char('2'));
+    CalculationStore store(*m_host);
+    start(store);
+    const QDate base(2024, 3, 4);
+    saveHeader(store, base, rate);
+    addLine(store, 1000, left);
+    addLine(store, 600, other);
+    QVERIFY(m_host->messages.isEmpty());
+
+    if (change == QLatin1String("compound")) {
+        m_host->simple = false;
+        store.ModeSwitch();
+    } else {
+        saveHeader(store, StrToDate(change), rate);
+    }
+    QCOMPARE(m_host->messages.size(), 1);
+    for (const QString &part : named)
+        QVERIFY2(m_host->messages.first().contains(part),
+                 qPrintable(part + QStringLiteral(" | ") + m_host->messages.first()));
+
+    Table &t = store.Table2;
+    t.first();
+    for (const char *name : {"DIAS", "JUROS", "VALORDESC", "VALORACUM"})
+        QVERIFY2(t.fieldByName(QLatin1String(name)).isNull(), name);
+    t.next();
+    const double interest = both ? 0 : t.fieldByName(QStringLiteral("JUROS")).asFloat();
+    const double net = both ? 0 : t.fieldByName(QStringLiteral("VALORDESC")).asFloat();
+    QCOMPARE(t.fieldByName(QStringLiteral("JUROS")).isNull(), both);
+    QVERIFY(store.SumVALOR == 1600);
+    QVERIFY(store.SumJUROS == interest);
+    QVERIFY(store.SumVALORDESC == net);
+    for (const QString &shown : {m_host->value, m_host->interest, m_host->net})
+        QVERIFY2(!shown.contains(QLatin1String("INF")) && !shown.contains(QLatin1String("NAN")),
+                 qPrintable(shown));
+
+    t.first();
+    t.deleteRecord(); // the line without figures: only its value leaves the totals
+    QVERIFY(store.SumVALOR == 600);
+    QVERIFY(store.SumJUROS == interest);
+    t.deleteRecord();
+    QCOMPARE(QString::number(store.SumVALOR), QStringLiteral("0"));
+    QCOMPARE(QString::number(store.SumJUROS), QStringLiteral("0"));
+    QCOMPARE(QString::number(store.SumVALORDESC), QStringLiteral("0"));
+    QCOMPARE(m_host->messages.size(), 1);
 }
 
 void TestCalculationStore::randomSequenceKeepsTotalsInStep()

@@ -3,6 +3,7 @@
 #include "core/interest.h"
 #include "core/numbers.h"
 
+#include <QLocale>
 #include <QTest>
 
 class TestInterest : public QObject
@@ -11,6 +12,10 @@ class TestInterest : public QObject
 private slots:
     void lineFigures_data();
     void lineFigures();
+    void extendedSteps_data();
+    void extendedSteps();
+    void lineFaults_data();
+    void lineFaults();
     void dayCountText_data();
     void dayCountText();
     void weekendShift_data();
@@ -81,13 +86,132 @@ void TestInterest::lineFigures()
     const int base = DayNumber(QDate(2024, 3, 5));
     const LineFigures f = ComputeLine(hasDate, base + days, value, base, rate, simple);
     if (hasDate)
-        QCOMPARE(f.days, QString::number(days));
+        QCOMPARE(f.days.sharedText(), QString::number(days));
     QVERIFY2(qAbs(f.interest - interest) < 1e-9, qPrintable(QString::number(f.interest, 'g', 17)));
     QVERIFY(qAbs(f.net - net) < 1e-9);
     QVERIFY(qAbs(f.gross - gross) < 1e-9);
     QCOMPARE(FormatFloat(QStringLiteral("##,###,##0.00"), f.interest, {'.', ','}), shown);
     QCOMPARE(f.net, value - f.interest);
     QCOMPARE(f.gross, value + f.interest);
+}
+
+// Each step of a formula runs in 80-bit extended precision and is rounded to double once.
+// In these rows plain double arithmetic gives another double (`plain`), sometimes another cent.
+void TestInterest::extendedSteps_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<bool>("simple");
+    QTest::addColumn<double>("interest");
+    QTest::addColumn<double>("plain");
+    QTest::addColumn<double>("net");
+    QTest::addColumn<double>("gross");
+
+    // value rate days simple interest plain net gross
+    QTest::newRow("600 3% 3d simple")
+        << 600.0 << 3.0 << 3 << true << 1.8 << 1.8000000000000003 << 598.2 << 601.8;
+    // 0,13 where plain double shows 0,12.
+    QTest::newRow("150 0.5% 5d simple")
+        << 150.0 << 0.5 << 5 << true << 0.125 << 0.12499999999999999 << 149.875 << 150.125;
+    QTest::newRow("150 0.5% 47d simple")
+        << 150.0 << 0.5 << 47 << true << 1.175 << 1.1749999999999998 << 148.825 << 151.175;
+    QTest::newRow("250 1% 21d simple")
+        << 250.0 << 1.0 << 21 << true << 1.75 << 1.7499999999999998 << 248.25 << 251.75;
+    QTest::newRow("150 0.5% -5d simple")
+        << 150.0 << 0.5 << -5 << true << -0.125 << -0.12499999999999999 << 150.125 << 149.875;
+    // Compound, the pro-rata step alone.
+    QTest::newRow("600 3% 3d compound")
+        << 600.0 << 3.0 << 3 << false << 1.8 << 1.8000000000000003 << 598.2 << 601.8;
+    QTest::newRow("750 0.5% 21d compound")
+        << 750.0 << 0.5 << 21 << false << 2.625 << 2.6249999999999996 << 747.375 << 752.625;
+    // Compound through the loop: each period's interest and the amount bearing interest are
+    // kept as doubles; here plain arithmetic in the loop alone already changes the result.
+    QTest::newRow("600 3.5% 60d compound")
+        << 600.0 << 3.5 << 60 << false << 42.735 << 42.73500000000001 << 557.265 << 642.735;
+    QTest::newRow("1200 1.75% 50d compound")
+        << 1200.0 << 1.75 << 50 << false << 35.245 << 35.245000000000005 << 1164.755 << 1235.245;
+    QTest::newRow("5500 1% 61d compound")
+        << 5500.0 << 1.0 << 61 << false << 112.42018333333333 << 112.42018333333334
+        << 5387.579816666666 << 5612.420183333334;
+    QTest::newRow("100 1% 121d compound")
+        << 100.0 << 1.0 << 121 << false << 4.095087800333333 << 4.095087800333334
+        << 95.90491219966667 << 104.09508780033333;
+    QTest::newRow("600 3.5% -60d compound")
+        << 600.0 << 3.5 << -60 << false << -42.735 << -42.73500000000001 << 642.735 << 557.265;
+}
+
+// The shortest text that reads back as the same double: equal texts, equal doubles. QCOMPARE
+// on two doubles forgives a relative difference of about 1e-12, far more than these rows need.
+static QString exact(double x)
+{
+    return QString::number(x, 'g', QLocale::FloatingPointShortest);
+}
+
+void TestInterest::extendedSteps()
+{
+    QFETCH(double, value);
+    QFETCH(double, rate);
+    QFETCH(int, days);
+    QFETCH(bool, simple);
+    QFETCH(double, interest);
+    QFETCH(double, plain);
+    QFETCH(double, net);
+    QFETCH(double, gross);
+    QVERIFY(exact(plain) != exact(interest)); // the row tells the two kinds of arithmetic apart
+
+    const int base = DayNumber(QDate(2024, 3, 5));
+    const LineFigures f = ComputeLine(true, base + days, value, base, rate, simple);
+    QCOMPARE(exact(f.interest), exact(interest));
+    QCOMPARE(exact(f.net), exact(net));
+    QCOMPARE(exact(f.gross), exact(gross));
+}
+
+// A line that cannot be figured carries no figures, and says why.
+void TestInterest::lineFaults_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QDate>("base");
+    QTest::addColumn<QDate>("cheque");
+    QTest::addColumn<bool>("simple");
+    QTest::addColumn<int>("fault"); // LineFault
+
+    const int none = int(LineFault::None), tooLong = int(LineFault::DayCountTooLong),
+              tooLarge = int(LineFault::TooLarge);
+    const QDate base(2024, 3, 4);
+    QTest::newRow("compound overflows to infinity")
+        << 1000.0 << 999.99 << base << QDate(9999, 12, 31) << false << tooLarge;
+    QTest::newRow("the same in simple interest")
+        << 1000.0 << 999.99 << base << QDate(9999, 12, 31) << true << none;
+    QTest::newRow("finite, but beyond what the totals can hold")
+        << 1e300 << 3.0 << base << base.addDays(45) << true << tooLarge;
+    QTest::newRow("a negative overflow")
+        << 1000.0 << 999.99 << QDate(2100, 1, 1) << base << false << tooLarge;
+    QTest::newRow("eight characters: -3615899")
+        << 600.0 << 3.0 << QDate(9999, 12, 31) << QDate(100, 1, 1) << true << tooLong;
+    QTest::newRow("seven characters: 2913110")
+        << 600.0 << 3.0 << base << QDate(9999, 12, 31) << true << none;
+}
+
+void TestInterest::lineFaults()
+{
+    QFETCH(double, value);
+    QFETCH(double, rate);
+    QFETCH(QDate, base);
+    QFETCH(QDate, cheque);
+    QFETCH(bool, simple);
+    QFETCH(int, fault);
+    const LineFigures f =
+        ComputeLine(true, DayNumber(cheque), value, DayNumber(base), rate, simple);
+    QCOMPARE(int(f.fault), fault);
+    if (f.fault != LineFault::None) {
+        QCOMPARE(f.interest, 0.0);
+        QCOMPARE(f.net, 0.0);
+        QCOMPARE(f.gross, 0.0);
+    } else {
+        QVERIFY(qIsFinite(f.interest) && qIsFinite(f.net) && qIsFinite(f.gross));
+    }
 }
 
 void TestInterest::dayCountText_data()
@@ -110,8 +234,6 @@ void TestInterest::dayCountText()
     QFETCH(int, base);
     QFETCH(QString, text);
     QFETCH(int, readBack);
-    QCOMPARE(DayCountText(cheque, base), text);
-    QCOMPARE(DayCountFromText(DayCountText(cheque, base)), readBack);
     const DayCount count = CountDays(cheque, base);
     QCOMPARE(QString(count.view()), text);
     QCOMPARE(count.sharedText(), text);

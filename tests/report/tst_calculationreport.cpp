@@ -182,6 +182,34 @@ private slots:
         QCOMPARE(after.textsOf("QRExpr3"), QStringList{"1.552,31"});
     }
 
+    // A line without figures (here compound interest overflows) prints its value and date and
+    // nothing else, and only its value counts in the totals: nothing prints INF or NAN.
+    void lineWithoutFigures()
+    {
+        TempFolder folder;
+        LineTables tables(folder.path(), kBase, 999.99);
+        tables.addLine(1000.0, QDate(9999, 12, 31));
+        tables.addLine(600.0, kBase.addDays(45));
+        tables.simple = false;
+        TableDataSet lines(tables.lines);
+        CalculationReport report(lines, tables);
+        const LaidOutPage page = report.generate().pages.value(0);
+        QCOMPARE(page.textsOf("QRDBText3"), (QStringList{"1.000,00", "600,00"}));
+        QCOMPARE(page.textsOf("QRDBText1"), (QStringList{"31/12/9999", "24/04/2025"}));
+        const QStringList interest = page.textsOf("QRDBText4");
+        QCOMPARE(interest.size(), 2);
+        QCOMPARE(interest.first(), QString());
+        QCOMPARE(page.textsOf("QRDBText5").first(), QString());
+        QCOMPARE(page.textsOf("QRDBText2"), (QStringList{"", "45"}));
+        QCOMPARE(page.textsOf("QRExpr1"), QStringList{"1.600,00"});
+        QCOMPARE(page.textsOf("QRExpr2"), QStringList{interest.last()});
+        for (const char *element : {"QRDBText4", "QRDBText5", "QRExpr2", "QRExpr3"})
+            for (const QString &text : page.textsOf(element))
+                QVERIFY2(!text.contains(QLatin1String("INF")) &&
+                             !text.contains(QLatin1String("NAN")),
+                         qPrintable(text));
+    }
+
     // Lines print in order of entry, whatever their dates.
     void lineTableOrder()
     {

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/errors.h"
+#include "core/tablefile.h"
 #include "support/gui/appmain.h"
 #include "support/tempfolder.h"
 #include "support/ui/windowfixture.h"
@@ -44,6 +45,9 @@ private slots:
     void closingDropsTheLineBeingTyped();
     void unwritableSettingsIsReportedAndCloses();
     void missingBackgroundIsReported();
+    void damagedTableFileAtStart_data();
+    void damagedTableFileAtStart();
+    void missingTemplateKeepsTheMode();
     void backgroundReadAhead_data();
     void backgroundReadAhead();
     void textIsNotKerned();
@@ -434,6 +438,107 @@ void TestMainWindow::missingBackgroundIsReported()
     // Start-up went on: the data folder was prepared and the calculation started.
     QVERIFY(w.Table1.active());
     QCOMPARE(w.Table1.databaseName(), QDir(f.dataFolder()).path() + QLatin1Char('/'));
+}
+
+// A damaged table file met at start-up is set aside, one message says so, and the calculation
+// starts with the saved mode; it is kept at close.
+void TestMainWindow::damagedTableFileAtStart_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("folder"); // a folder in its place, else garbage
+    QTest::newRow("garbage .db") << "Aux_Jur1.db" << false;
+    QTest::newRow("garbage .px") << "Aux_Jur1.px" << false;
+    QTest::newRow("garbage .dbf") << "Cal_jur1.DBF" << false;
+    QTest::newRow("garbage .mdx") << "Cal_jur1.mdx" << false;
+    QTest::newRow(".db that is a folder") << "Aux_Jur1.db" << true;
+    QTest::newRow(".mdx that is a folder") << "Cal_jur1.mdx" << true;
+}
+
+void TestMainWindow::damagedTableFileAtStart()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, folder);
+    WindowFixture f;
+    const QString settings = QDir(f.workFolder()).filePath(kSettingsFileName);
+    {
+        QFile mode(settings);
+        QVERIFY(mode.open(QIODevice::WriteOnly));
+        mode.write("2\r\n");
+    }
+    const QString damaged = QDir(f.dataFolder()).filePath(file);
+    QVERIFY(QDir().mkpath(folder ? damaged : f.dataFolder()));
+    if (!folder) {
+        QFile garbage(damaged);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(3000, 'x'));
+    }
+
+    TCHEQ &w = f.start();
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY2(f.boxes.first().startsWith(QStringLiteral("info: O arquivo \"%1\"").arg(file)),
+             qPrintable(f.boxes.first()));
+    const QStringList aside = QDir(f.dataFolder())
+                                  .entryList({file + QStringLiteral(".danificado-*")},
+                                             QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(aside.size(), 1);
+    const QString kept = QDir(f.dataFolder()).filePath(aside.first());
+    if (folder) {
+        QVERIFY(QFileInfo(kept).isDir());
+    } else {
+        QFile original(kept);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), QByteArray(3000, 'x'));
+    }
+    QVERIFY(w.RadioButton2->isChecked());
+    QCOMPARE(w.Table1.state(), TableState::Insert);
+    w.BT1Click();
+    QVERIFY(!w.BT1->isEnabled());
+    QVERIFY(w.Panel3->isEnabled());
+    QCOMPARE(f.boxes.size(), 1);
+    f.closeWindow();
+    QFile mode(settings);
+    QVERIFY(mode.open(QIODevice::ReadOnly));
+    QCOMPARE(mode.readAll(), QByteArray("2\r\n"));
+}
+
+// Without the template of a table there is no calculation: the start says which template is
+// missing, Gravar and the grid say that no calculation is open, and the saved mode is applied
+// and kept.
+void TestMainWindow::missingTemplateKeepsTheMode()
+{
+    WindowFixture f;
+    const QString settings = QDir(f.workFolder()).filePath(kSettingsFileName);
+    {
+        QFile mode(settings);
+        QVERIFY(mode.open(QIODevice::WriteOnly));
+        mode.write("2\r\n");
+    }
+    QVERIFY(QFile::remove(ResolveFileName(f.workFolder(), QStringLiteral("Cal_jur1.DBF"))));
+
+    TCHEQ &w = f.start();
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY2(f.boxes.first().startsWith(QStringLiteral(
+                 "error: O cálculo não pode começar: falta o modelo \"Cal_jur1.DBF\"")),
+             qPrintable(f.boxes.first()));
+    QVERIFY(w.RadioButton2->isChecked());
+    const QString noCalculation = QStringLiteral("Não há cálculo aberto: reinicie o programa.");
+    try {
+        w.BT1Click();
+        QFAIL("Gravar without a calculation");
+    } catch (const EngineError &e) {
+        QCOMPARE(e.message(), noCalculation);
+    }
+    try {
+        QChar enter(13);
+        w.DBGrid1KeyPress(enter);
+        QFAIL("Enter in the grid without a calculation");
+    } catch (const EngineError &e) {
+        QCOMPARE(e.message(), noCalculation);
+    }
+    f.closeWindow();
+    QFile mode(settings);
+    QVERIFY(mode.open(QIODevice::ReadOnly));
+    QCOMPARE(mode.readAll(), QByteArray("2\r\n"));
 }
 
 // The picture start-up read ahead is shown when it is the working folder's, and only then.
