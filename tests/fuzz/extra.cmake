@@ -21,6 +21,9 @@ foreach(entry ${cheques_fuzz_replays})
     target_link_libraries(replay_${target} PRIVATE ${library})
     add_test(NAME ${target}_corpus
              COMMAND replay_${target} ${cheques_fuzz_dir}/corpus/${corpus})
+    # Under AddressSanitizer an allocation the system refuses returns nothing, as it does
+    # without it (a page may claim a string of gigabytes, which Qt's reader then gives up).
     set_tests_properties(${target}_corpus PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 600)
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ASAN_OPTIONS=allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${cheques_fuzz_dir}/lsan.supp"
+        TIMEOUT 600)
 endforeach()
