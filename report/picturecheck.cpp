@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextItem>
+#include <QtEndian>
 #include <cmath>
 #include <cstring>
 
@@ -278,10 +279,109 @@ private:
     mutable RedrawEngine m_engine;
 };
 
+// The records of a picture as the picture format lays them out: after the magic, checksum and
+// version (10 bytes), the begin record with the bounding rectangle and the record count; then
+// each record a command byte, a length byte (255: a 32-bit length follows) and its data. The
+// format's reader takes the counts and lengths inside a record at their word, so they are
+// checked here first: a string, a point list or a path must fit in its record, every record in
+// the picture, and the records must end the picture at the count it gives.
+enum Command : quint8 {
+    DrawLineSegments = 11,
+    DrawPolyline = 12,
+    DrawPolygon = 13,
+    DrawText2 = 19,
+    DrawTextItem = 21,
+    DrawPoints = 22,
+    DrawPath = 25,
+    End = 31,
+    SetFont = 45,
+    SetClipRegion = 61,
+};
+
+quint32 wordAt(const QByteArray &data, qsizetype at)
+{
+    return qFromBigEndian<quint32>(data.constData() + at);
+}
+
+// A string at `at` that must end by `end`; its end in `after`.
+bool stringFits(const QByteArray &data, qsizetype at, qsizetype end, qsizetype *after = nullptr)
+{
+    if (at + 4 > end)
+        return false;
+    const quint32 bytes = wordAt(data, at);
+    const qsizetype stop = at + 4 + (bytes == 0xFFFFFFFFu ? 0 : qsizetype(bytes));
+    if (bytes != 0xFFFFFFFFu && (bytes % 2 != 0 || stop > end))
+        return false;
+    if (after)
+        *after = stop;
+    return true;
+}
+
+// A count of items of `width` bytes at `at` that must end by `end`.
+bool listFits(const QByteArray &data, qsizetype at, qsizetype end, qsizetype width)
+{
+    return at + 4 <= end && qsizetype(wordAt(data, at)) <= (end - at - 4) / width;
+}
+
+bool recordFits(const QByteArray &data, quint8 command, qsizetype at, qsizetype end)
+{
+    constexpr qsizetype kPoint = 16; // two doubles
+    qsizetype after = 0;
+    switch (command) {
+    case SetFont:
+        return stringFits(data, at, end);
+    case DrawText2:
+        return stringFits(data, at + kPoint, end);
+    case DrawTextItem:
+        return stringFits(data, at + kPoint, end, &after) && stringFits(data, after, end);
+    case DrawLineSegments:
+    case DrawPolyline:
+    case DrawPolygon:
+    case DrawPoints:
+        return listFits(data, at, end, kPoint);
+    case DrawPath:
+        return listFits(data, at, end, 4 + kPoint); // kind, then the point
+    case SetClipRegion:
+        return false; // a report draws without clipping
+    default:
+        return true;
+    }
+}
+
+bool soundlyFramed(const QByteArray &data)
+{
+    constexpr qsizetype kFirstRecord = 10 + 2 + 16 + 4;
+    if (data.size() < kFirstRecord)
+        return false;
+    const quint32 records = wordAt(data, kFirstRecord - 4);
+    qsizetype at = kFirstRecord;
+    for (quint32 n = 0; n < records; ++n) {
+        if (at + 2 > data.size())
+            return false;
+        const auto command = quint8(data[at]);
+        qsizetype length = quint8(data[at + 1]);
+        at += 2;
+        if (length == 255) {
+            if (at + 4 > data.size())
+                return false;
+            length = wordAt(data, at);
+            at += 4;
+        }
+        if (length > data.size() - at || !recordFits(data, command, at, at + length))
+            return false;
+        at += length;
+        if (command == End)
+            return at == data.size() && n + 1 == records;
+    }
+    return false;
+}
+
 } // namespace
 
 bool RedrawPicture(const QPicture &from, QPicture *to)
 {
+    if (!soundlyFramed(QByteArray::fromRawData(from.data(), qsizetype(from.size()))))
+        return false;
     QPicture source = from; // playing checks the picture's header and checksum
     QPicture out;
     bool played = false;
