@@ -323,17 +323,37 @@ bool listFits(const QByteArray &data, qsizetype at, qsizetype end, qsizetype wid
     return at + 4 <= end && qsizetype(wordAt(data, at)) <= (end - at - 4) / width;
 }
 
+// A font as this version of the format lays it out: the family, the style name, 31 bytes of
+// sizes and flags, then the list of families (a count, then the names).
+bool fontFits(const QByteArray &data, qsizetype at, qsizetype end, qsizetype *after)
+{
+    constexpr qsizetype kFontFlags = 31;
+    qsizetype p = 0;
+    if (!stringFits(data, at, end, &p) || !stringFits(data, p, end, &p))
+        return false;
+    p += kFontFlags;
+    if (p + 4 > end)
+        return false;
+    const quint32 families = wordAt(data, p);
+    p += 4;
+    for (quint32 i = 0; i < families; ++i)
+        if (!stringFits(data, p, end, &p))
+            return false;
+    *after = p;
+    return true;
+}
+
 bool recordFits(const QByteArray &data, quint8 command, qsizetype at, qsizetype end)
 {
     constexpr qsizetype kPoint = 16; // two doubles
     qsizetype after = 0;
     switch (command) {
     case SetFont:
-        return stringFits(data, at, end);
+        return fontFits(data, at, end, &after) && after == end;
     case DrawText2:
         return stringFits(data, at + kPoint, end);
     case DrawTextItem:
-        return stringFits(data, at + kPoint, end, &after) && stringFits(data, after, end);
+        return stringFits(data, at + kPoint, end, &after) && fontFits(data, after, end, &after);
     case DrawLineSegments:
     case DrawPolyline:
     case DrawPolygon:
@@ -348,10 +368,23 @@ bool recordFits(const QByteArray &data, quint8 command, qsizetype at, qsizetype 
     }
 }
 
+// The version of the format this program's pictures are recorded in, which the layouts above
+// follow; a page of another version is refused.
+quint16 recordedVersion()
+{
+    static const quint16 version = [] {
+        QPicture picture;
+        QPainter(&picture).drawPoint(0, 0);
+        return qFromBigEndian<quint16>(picture.data() + 6);
+    }();
+    return version;
+}
+
 bool soundlyFramed(const QByteArray &data)
 {
     constexpr qsizetype kFirstRecord = 10 + 2 + 16 + 4;
-    if (data.size() < kFirstRecord)
+    if (data.size() < kFirstRecord ||
+        qFromBigEndian<quint16>(data.constData() + 6) != recordedVersion())
         return false;
     const quint32 records = wordAt(data, kFirstRecord - 4);
     qsizetype at = kFirstRecord;
