@@ -76,7 +76,10 @@ QPen plainPen(const QPen &pen)
 // A font made anew from the family, size and style a report sets.
 QFont plainFont(const QFont &font)
 {
-    QFont out(font.family().left(100));
+    // A font with no family at all cannot be recorded again: the picture writer takes the
+    // first of its families.
+    const QString family = font.family().left(100);
+    QFont out(family.isEmpty() ? QStringLiteral("Sans Serif") : family);
     if (font.pointSizeF() > 0)
         out.setPointSizeF(font.pointSizeF());
     else if (font.pixelSize() > 0)
