@@ -298,6 +298,8 @@ enum Command : quint8 {
     DrawPath = 25,
     End = 31,
     SetFont = 45,
+    SetPen = 46,
+    SetBrush = 47,
     SetClipRegion = 61,
 };
 
@@ -353,6 +355,22 @@ bool recordFits(const QByteArray &data, quint8 command, qsizetype at, qsizetype 
     switch (command) {
     case SetFont:
         return fontFits(data, at, end, &after) && after == end;
+    case SetBrush:
+        // The style first: one of the plain colours and patterns.
+        return at < end && quint8(data[at]) <= Qt::DiagCrossPattern;
+    case SetPen: {
+        // Style, cap and join in one word, a byte, the width, then the pen's brush.
+        if (at + 12 > end)
+            return false;
+        const quint16 flags = qFromBigEndian<quint16>(data.constData() + at);
+        const int style = flags & Qt::MPenStyle, cap = flags & Qt::MPenCapStyle,
+                  join = flags & Qt::MPenJoinStyle;
+        return style <= Qt::CustomDashLine &&
+               (cap == Qt::FlatCap || cap == Qt::SquareCap || cap == Qt::RoundCap) &&
+               (join == Qt::MiterJoin || join == Qt::BevelJoin || join == Qt::RoundJoin ||
+                join == Qt::SvgMiterJoin) &&
+               quint8(data[at + 11]) <= Qt::DiagCrossPattern;
+    }
     case DrawText2:
         return stringFits(data, at + kPoint, end);
     case DrawTextItem:
