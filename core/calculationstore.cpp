@@ -145,6 +145,7 @@ CalculationStore::CalculationStore(CalculationHost &host) : m_host(host)
     Table2.beforeInsert = [this](Table &t) { Table2BeforeInsert(t); };
     Table2.beforeEdit = [this](Table &t) { Table2BeforeEdit(t); };
     Table2.beforeDelete = [this](Table &t) { Table2BeforeDelete(t); };
+    Table2.onDeleteError = [this](Table &t) { Table2DeleteError(t); };
     Table2.onNewRecord = [this](Table &t) { Table2NewRecord(t); };
     Table2.beforePost = [this](Table &t) { Table2BeforePost(t); };
     Table2.afterPost = [this](Table &t) { Table2AfterPost(t); };
@@ -306,9 +307,21 @@ void CalculationStore::Table2BeforeEdit(Table &table)
 void CalculationStore::Table2BeforeDelete(Table &table)
 {
     lineGuard();
+    m_sumsBeforeDelete[0] = SumVALOR;
+    m_sumsBeforeDelete[1] = SumJUROS;
+    m_sumsBeforeDelete[2] = SumVALORDESC;
     SumVALOR = SumVALOR - table.fieldByName(QStringLiteral("VALOR")).asFloat();
     SumJUROS = SumJUROS - table.fieldByName(QStringLiteral("JUROS")).asFloat();
     SumVALORDESC = SumVALORDESC - table.fieldByName(QStringLiteral("VALORDESC")).asFloat();
+    ShowTotals();
+}
+
+void CalculationStore::Table2DeleteError(Table &)
+{
+    // The line is still stored: the totals go back to what they were with it.
+    SumVALOR = m_sumsBeforeDelete[0];
+    SumJUROS = m_sumsBeforeDelete[1];
+    SumVALORDESC = m_sumsBeforeDelete[2];
     ShowTotals();
 }
 
@@ -452,7 +465,13 @@ void CalculationStore::ModeSwitch()
         ShowTotals();
         reportLinesLeftOut();
     } catch (...) {
-        // The mode switch drops its failures; the totals keep what they had reached.
+        // The mode switch drops its failures. When the line being typed cannot be stored it
+        // stays as typed; the totals are still those of the stored lines, in the new mode.
+        try {
+            addUpStoredLines();
+            ShowTotals();
+        } catch (...) {
+        }
     }
 }
 
@@ -460,4 +479,20 @@ void CalculationStore::SetCalendar(const BusinessCalendar &calendar)
 {
     m_calendar = calendar;
     ModeSwitch();
+}
+
+// The same sums as addUpLines, without moving the cursor from a line being typed.
+void CalculationStore::addUpStoredLines()
+{
+    Table2.recalculate();
+    double sums[3] = {};
+    const int fields[3] = {Table2.fieldByName(QStringLiteral("VALOR")).index(),
+                           Table2.fieldByName(QStringLiteral("JUROS")).index(),
+                           Table2.fieldByName(QStringLiteral("VALORDESC")).index()};
+    for (int row = 0; row < Table2.rowCount(); ++row)
+        for (int i = 0; i < 3; ++i)
+            sums[i] += Table2.storedRowValue(row, fields[i]).toDouble();
+    SumVALOR = sums[0];
+    SumJUROS = sums[1];
+    SumVALORDESC = sums[2];
 }

@@ -99,6 +99,7 @@ private:
     void Table2BeforeInsert(Table &table);
     void Table2BeforeEdit(Table &table);
     void Table2BeforeDelete(Table &table);
+    void Table2DeleteError(Table &table);
     void Table2NewRecord(Table &table);
     void Table2BeforePost(Table &table);
     void Table2AfterPost(Table &table);
@@ -107,6 +108,7 @@ private:
     void Table1BeforeDelete(Table &table);
     void lineGuard();
     void addUpLines();
+    void addUpStoredLines();
     void reportLinesLeftOut();
     QString openTables(); // returns the message of what was set aside
     QString describeLine(const LineFigures &figures) const;
@@ -115,6 +117,8 @@ private:
     QString m_workingFolder;
     std::optional<LineFields> m_lineFields; // of Table2 and Table1
     BusinessCalendar m_calendar;
+    // The totals before the line being deleted was taken off them, for a delete that fails.
+    double m_sumsBeforeDelete[3] = {};
     // Lines of the last adding up that have no figures, and the first of them described.
     int m_linesLeftOut = 0;
     QString m_firstLeftOut;

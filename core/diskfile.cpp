@@ -4,20 +4,180 @@
 #include "core/errors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
+#include <cerrno>
 #include <system_error>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+// --- the system's calls --------------------------------------------------------------------------
 
 namespace
 {
 
-QString openFailure(const QString &path, const QFile &file)
+DiskIo g_system;
+
+// The text of an errno value, as the system words it.
+QString reasonOf(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+#ifdef Q_OS_WIN
+const wchar_t *wide(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
+#endif
+
+} // namespace
+
+DiskIo *DiskIo::s_current = &g_system;
+
+void DiskIo::setCurrentForTesting(DiskIo *io)
+{
+    s_current = io ? io : &g_system;
+}
+
+#ifdef Q_OS_WIN
+
+int DiskIo::open(const QString &path, Mode mode)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    if (mode == Mode::ReadWrite)
+        return ::_wopen(wide(native), _O_RDWR | _O_BINARY | _O_NOINHERIT);
+    return ::_wopen(wide(native), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+
+qint64 DiskIo::read(int fd, void *data, qint64 size, qint64 offset)
+{
+    if (::_lseeki64(fd, offset, SEEK_SET) < 0)
+        return -1;
+    return ::_read(fd, data, unsigned(qMin<qint64>(size, 1 << 30)));
+}
+
+qint64 DiskIo::pwrite(int fd, const void *data, qint64 size, qint64 offset)
+{
+    if (::_lseeki64(fd, offset, SEEK_SET) < 0)
+        return -1;
+    return ::_write(fd, data, unsigned(qMin<qint64>(size, 1 << 30)));
+}
+
+qint64 DiskIo::write(int fd, const void *data, qint64 size)
+{
+    return ::_write(fd, data, unsigned(qMin<qint64>(size, 1 << 30)));
+}
+
+int DiskIo::sync(int fd)
+{
+    return ::_commit(fd);
+}
+
+int DiskIo::rename(const QString &from, const QString &to)
+{
+    const QString source = QDir::toNativeSeparators(from), target = QDir::toNativeSeparators(to);
+    if (::MoveFileExW(wide(source), wide(target), MOVEFILE_REPLACE_EXISTING))
+        return 0;
+    errno = EACCES;
+    return -1;
+}
+
+int DiskIo::truncate(int fd, qint64 size)
+{
+    const errno_t error = ::_chsize_s(fd, size);
+    if (error == 0)
+        return 0;
+    errno = error;
+    return -1;
+}
+
+int DiskIo::close(int fd)
+{
+    return ::_close(fd);
+}
+
+qint64 DiskIo::size(int fd)
+{
+    return ::_filelengthi64(fd);
+}
+
+#else
+
+int DiskIo::open(const QString &path, Mode mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (mode == Mode::ReadWrite)
+        return ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    return ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+qint64 DiskIo::read(int fd, void *data, qint64 size, qint64 offset)
+{
+    return ::pread(fd, data, size_t(size), off_t(offset));
+}
+
+qint64 DiskIo::pwrite(int fd, const void *data, qint64 size, qint64 offset)
+{
+    return ::pwrite(fd, data, size_t(size), off_t(offset));
+}
+
+qint64 DiskIo::write(int fd, const void *data, qint64 size)
+{
+    return ::write(fd, data, size_t(size));
+}
+
+int DiskIo::sync(int fd)
+{
+#ifdef Q_OS_LINUX
+    return ::fdatasync(fd);
+#else
+    return ::fsync(fd);
+#endif
+}
+
+int DiskIo::rename(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+int DiskIo::truncate(int fd, qint64 size)
+{
+    return ::ftruncate(fd, off_t(size));
+}
+
+int DiskIo::close(int fd)
+{
+    return ::close(fd);
+}
+
+qint64 DiskIo::size(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return -1;
+    return qint64(info.st_size);
+}
+
+#endif
+
+// --- DiskFile ------------------------------------------------------------------------------------
+
+namespace
+{
+
+QString openFailure(const QString &path, int error)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
@@ -26,7 +186,28 @@ QString openFailure(const QString &path, const QFile &file)
         return QStringLiteral("Table does not exist: %1").arg(path);
     if (info.isDir())
         return QStringLiteral("Cannot open file %1: it is a folder").arg(path);
-    return QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString());
+    return QStringLiteral("Cannot open file %1: %2").arg(path, reasonOf(error));
+}
+
+// Writes all of `bytes` with as many calls as it takes; `call` writes from a position and
+// returns what the system call returns. False with errno set when a call fails.
+template <typename Call> bool writeWhole(QByteArrayView bytes, Call call)
+{
+    const char *data = bytes.data();
+    qint64 left = bytes.size(), done = 0;
+    while (left > 0) {
+        const qint64 n = call(data + done, left, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC; // a write that takes nothing will take nothing next time either
+            return false;
+        }
+        done += n;
+        left -= n;
+    }
+    return true;
 }
 
 } // namespace
@@ -45,67 +226,69 @@ bool DiskFile::tryOpen(const QString &path, QString *error)
     const QString part = partPath(path);
     if (QFileInfo::exists(part))
         QFile::remove(part);
-    m_file.setFileName(path);
-    // QFile would create a missing file; a table file must exist already.
-    if (!QFileInfo::exists(path) || QFileInfo(path).isDir() ||
-        !m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    // A table file must exist already, and be a file.
+    const QFileInfo info(path);
+    const int fd =
+        info.exists() && !info.isDir() ? DiskIo::current().open(path, DiskIo::Mode::ReadWrite) : -1;
+    if (fd < 0) {
         if (error)
-            *error = openFailure(path, m_file);
+            *error = openFailure(path, errno);
         return false;
     }
+    m_fd = fd;
     m_path = path;
     return true;
 }
 
 void DiskFile::close()
 {
-    if (m_file.isOpen())
-        m_file.close();
+    if (m_fd >= 0)
+        DiskIo::current().close(m_fd);
+    m_fd = -1;
 }
 
 qint64 DiskFile::size() const
 {
-    return m_file.size();
+    const qint64 size = DiskIo::current().size(m_fd);
+    if (size < 0)
+        fail("read");
+    return size;
 }
 
 QByteArray DiskFile::readAll()
 {
-    if (!m_file.seek(0))
-        fail("read", m_file.errorString());
-    QByteArray bytes = m_file.readAll();
-    if (m_file.error() != QFileDevice::NoError)
-        fail("read", m_file.errorString());
+    DiskIo &io = DiskIo::current();
+    QByteArray bytes(size(), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = io.read(m_fd, bytes.data() + done, bytes.size() - done, done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("read");
+        if (n == 0)
+            break; // the file became shorter since its size was taken
+        done += n;
+    }
+    bytes.truncate(done);
     return bytes;
 }
 
 void DiskFile::writeAt(qint64 offset, QByteArrayView bytes)
 {
-#ifdef Q_OS_UNIX
-    // One positioned write per call keeps a change to a single system call.
-    const int fd = m_file.handle();
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(left), off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("write", qt_error_string(errno));
-        }
-        data += n;
-        offset += n;
-        left -= n;
-    }
-#else
-    if (!m_file.seek(offset) || m_file.write(bytes.data(), bytes.size()) != bytes.size())
-        fail("write", m_file.errorString());
-#endif
+    // Positioned writes: a change of a few bytes is a single system call.
+    DiskIo &io = DiskIo::current();
+    const bool written = writeWhole(bytes, [&](const char *data, qint64 size, qint64 done) {
+        return io.pwrite(m_fd, data, size, offset + done);
+    });
+    if (!written)
+        fail("write");
 }
 
 void DiskFile::truncate(qint64 size)
 {
-    if (!m_file.resize(size))
-        fail("write", m_file.errorString());
+    if (DiskIo::current().truncate(m_fd, size) != 0)
+        fail("write");
 }
 
 QString DiskFile::partPath(const QString &path)
@@ -115,38 +298,38 @@ QString DiskFile::partPath(const QString &path)
 
 void DiskFile::replace(const QString &path, QByteArrayView bytes, Durability durability)
 {
+    DiskIo &io = DiskIo::current();
     const QString part = partPath(path);
-    auto failed = [&](const QString &reason) {
+    int fd = -1;
+    auto failed = [&]() {
+        const QString reason = reasonOf(errno);
+        if (fd >= 0)
+            io.close(fd);
         QFile::remove(part);
         throw EngineError(QStringLiteral("Cannot write file %1: %2").arg(path, reason));
     };
-    QFile file(part);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        failed(file.errorString());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size())
-        failed(file.errorString());
+    fd = io.open(part, DiskIo::Mode::Create);
+    if (fd < 0)
+        failed();
+    const bool written = writeWhole(
+        bytes, [&](const char *data, qint64 size, qint64) { return io.write(fd, data, size); });
+    if (!written)
+        failed();
     if (QFileInfo::exists(path))
-        file.setPermissions(QFile::permissions(path));
-#ifdef Q_OS_UNIX
-    if (durability == Durability::Disk && ::fdatasync(file.handle()) != 0)
-        failed(qt_error_string(errno));
-#else
-    Q_UNUSED(durability)
-#endif
-    file.close();
-    std::error_code error;
-#ifdef Q_OS_WIN
-    std::filesystem::rename(part.toStdWString(), path.toStdWString(), error);
-#else
-    std::filesystem::rename(QFile::encodeName(part).toStdString(),
-                            QFile::encodeName(path).toStdString(), error);
-#endif
-    if (error)
-        failed(QString::fromStdString(error.message()));
+        QFile::setPermissions(part, QFile::permissions(path));
+    if (durability == Durability::Disk && io.sync(fd) != 0)
+        failed();
+    const int closing = fd;
+    fd = -1;
+    if (io.close(closing) != 0)
+        failed();
+    if (io.rename(part, path) != 0)
+        failed();
 }
 
-void DiskFile::fail(const char *what, const QString &reason) const
+void DiskFile::fail(const char *what) const
 {
+    const QString reason = reasonOf(errno);
     throw EngineError(
         QStringLiteral("Cannot %1 file %2: %3").arg(QLatin1String(what), m_path, reason));
 }

@@ -3,8 +3,39 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
+
+// The system's file calls under DiskFile, one virtual function each, as POSIX has them: a
+// result below zero is a failure whose reason is in errno. The program runs on the system's
+// own calls; a test puts a DiskIo of its own in place to make a call fail, or to stop the
+// process, at a chosen moment, and calls the base class for everything else.
+class DiskIo
+{
+public:
+    enum class Mode {
+        ReadWrite, // an existing file
+        Create,    // a new empty file for writing, replacing one of that name
+    };
+
+    virtual ~DiskIo() = default;
+    virtual int open(const QString &path, Mode mode);
+    virtual qint64 read(int fd, void *data, qint64 size, qint64 offset); // from `offset`
+    virtual qint64 pwrite(int fd, const void *data, qint64 size, qint64 offset);
+    virtual qint64 write(int fd, const void *data, qint64 size);
+    virtual int sync(int fd);                                   // the file's data on the disk
+    virtual int rename(const QString &from, const QString &to); // over `to` when it exists
+    virtual int truncate(int fd, qint64 size);
+    virtual int close(int fd);
+    virtual qint64 size(int fd);
+
+    // The calls in use: the system's, unless a test has put its own in place.
+    static DiskIo &current() { return *s_current; }
+    // Puts `io` in place for every file, open or not; null puts the system's back.
+    static void setCurrentForTesting(DiskIo *io);
+
+private:
+    static DiskIo *s_current;
+};
 
 // One open table or index file, written in place at given offsets. Every failure throws
 // EngineError naming the file. Writes go straight to the system (no buffering in the program),
@@ -23,7 +54,7 @@ public:
     // The same without throwing; returns false and sets `error` (if given) on failure.
     bool tryOpen(const QString &path, QString *error = nullptr);
     void close();
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const { return m_fd >= 0; }
     QString path() const { return m_path; }
 
     qint64 size() const;
@@ -43,8 +74,8 @@ public:
     static QString partPath(const QString &path);
 
 private:
-    [[noreturn]] void fail(const char *what, const QString &reason) const;
+    [[noreturn]] void fail(const char *what) const;
 
-    QFile m_file;
+    int m_fd = -1;
     QString m_path;
 };

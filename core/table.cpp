@@ -858,6 +858,16 @@ QVariant Table::rowValue(int row, int fieldIndex) const
     return freshForGrid(m_records[size_t(index)]).values[fieldIndex];
 }
 
+QVariant Table::storedRowValue(int row, int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= fieldCount() || rowIsInserting(row))
+        return {};
+    const int index = recordIndexOfRow(row);
+    if (index < 0)
+        return {};
+    return fresh(m_records[size_t(index)]).values[fieldIndex];
+}
+
 QString Table::rowDisplayText(int row, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= fieldCount())
@@ -1119,6 +1129,22 @@ void Table::refresh()
     rebuildView(slot);
 }
 
+void Table::recalculate()
+{
+    checkActive();
+    if (++m_calcRound == 0) {
+        m_calcRound = 1;
+        for (Buffer &b : m_records)
+            b.calcRound = 0;
+    }
+    // The current record at once, as a re-read does.
+    if (m_current >= 0 && m_current < m_view.size() && !rowIsInserting(m_current))
+        fresh(m_records[size_t(m_view[m_current])]);
+    for (int row = 0; row < m_view.size(); ++row)
+        if (!rowIsInserting(row))
+            notify(int(DataSource::Change::RowChanged), row);
+}
+
 void Table::checkBrowseMode()
 {
     if (m_state != TableState::Insert && m_state != TableState::Edit)
@@ -1286,7 +1312,7 @@ void Table::deleteRecord()
     if (beforeDelete) {
         // The handler sees the record as stored, not the changes of an edit in progress.
         const Buffer *saved = m_readOverride;
-        m_readOverride = &m_records[size_t(recordIndex)];
+        m_readOverride = &fresh(m_records[size_t(recordIndex)]);
         try {
             beforeDelete(*this);
         } catch (...) {
@@ -1295,7 +1321,13 @@ void Table::deleteRecord()
         }
         m_readOverride = saved;
     }
-    m_file->remove(m_records[size_t(recordIndex)].slot);
+    try {
+        m_file->remove(m_records[size_t(recordIndex)].slot);
+    } catch (...) {
+        if (onDeleteError)
+            onDeleteError(*this);
+        throw;
+    }
     m_stamp = fileStamp();
     const int row = m_current;
     m_records.erase(m_records.begin() + recordIndex);

@@ -108,6 +108,9 @@ public:
     // Handlers, each optional.
     Handler beforeInsert, beforeEdit, beforeDelete, beforePost, afterPost, beforeClose, onNewRecord,
         onCalcFields;
+    // Runs when the file refuses a delete that beforeDelete let through (the disk failed); the
+    // record stays, and the error goes on to the caller.
+    Handler onDeleteError;
 
     // Open and close.
     void open();
@@ -133,6 +136,9 @@ public:
     int rowCount() const;    // rows in view, an unposted insert counted
     int currentRow() const { return m_current; } // -1 when empty
     void refresh();                              // re-reads all records from the view
+    // Computes the calculated fields of the stored records anew when they are next read (a rule
+    // they follow has changed), leaving the cursor and a record being inserted or edited alone.
+    void recalculate();
 
     void append();
     void insert();
@@ -154,6 +160,9 @@ public:
     QVariant rowValue(int row, int fieldIndex) const;
     QString rowDisplayText(int row, int fieldIndex) const;
     bool rowIsInserting(int row) const { return m_state == TableState::Insert && row == m_current; }
+    // A field of the stored record of a row, even while that row is being edited; nothing for
+    // the row being inserted.
+    QVariant storedRowValue(int row, int fieldIndex) const;
 
 private:
     friend class Field;

@@ -2,11 +2,11 @@
 #include "report/reportfile.h"
 
 #include "core/errors.h"
+#include "report/picturecheck.h"
 #include "report/reportunits.h"
 
 #include <QDataStream>
 #include <QFile>
-#include <QPainter>
 #include <QSaveFile>
 
 namespace
@@ -29,15 +29,6 @@ void prepare(QDataStream &stream)
 Error invalidFile(const QString &path)
 {
     return Error(QStringLiteral("O arquivo \"%1\" não é um relatório válido.").arg(path));
-}
-
-// A picture checks its own header, version and checksum when it first plays; replaying it into
-// a throwaway picture finds a damaged page at load time instead of at printing.
-bool isPlayable(QPicture &picture)
-{
-    QPicture sink;
-    QPainter painter(&sink);
-    return picture.play(&painter);
 }
 
 } // namespace
@@ -95,11 +86,13 @@ PicturePages LoadReportFile(const QString &path)
         QByteArray data(int(length), Qt::Uninitialized);
         if (in.readRawData(data.data(), int(length)) != int(length))
             throw invalidFile(path);
-        QPicture picture;
+        QPicture picture, redrawn;
         picture.setData(data.constData(), length);
-        if (!isPlayable(picture))
+        // Played once here, a damaged page is found at opening and not in the middle of
+        // printing; only what a report draws is kept.
+        if (!RedrawPicture(picture, &redrawn))
             throw invalidFile(path);
-        pictures.append(picture);
+        pictures.append(redrawn);
     }
     if (!in.atEnd())
         throw invalidFile(path);

@@ -21,6 +21,7 @@
 //   head-delete <cod>                          the header record <cod> deleted
 #include "core/calculationstore.h"
 #include "core/dates.h"
+#include "core/diskfile.h"
 #include "core/errors.h"
 #include "core/table.h"
 
@@ -29,8 +30,6 @@
 #include <csignal>
 #include <cstdio>
 #include <random>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace
 {
@@ -185,45 +184,33 @@ private:
 
 } // namespace
 
-// The file layer changes files in place with pwrite, writes whole new files with write (through
-// QFile), cuts files with ftruncate and puts new files in place with rename; each of these comes
-// through here first, so that the writer can stop itself between any two of them.
-extern "C" ssize_t write(int fd, const void *data, size_t size)
+// The file layer changes files in place with pwrite, writes whole new files with write, cuts
+// files with truncate and puts new files in place with rename, all through its seam; this one
+// counts those changes so that the writer can stop itself between any two of them.
+class DyingDisk : public DiskIo
 {
-    if (fd > 2) // not the standard output the test reads
+public:
+    qint64 pwrite(int fd, const void *data, qint64 size, qint64 offset) override
+    {
         countWrite();
-    return ssize_t(syscall(SYS_write, fd, data, size));
-}
-
-extern "C" ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
-{
-    countWrite();
-    return ssize_t(syscall(SYS_pwrite64, fd, data, size, offset));
-}
-
-extern "C" ssize_t pwrite64(int fd, const void *data, size_t size, off_t offset)
-{
-    countWrite();
-    return ssize_t(syscall(SYS_pwrite64, fd, data, size, offset));
-}
-
-extern "C" int ftruncate(int fd, off_t size) noexcept
-{
-    countWrite();
-    return int(syscall(SYS_ftruncate, fd, size));
-}
-
-extern "C" int ftruncate64(int fd, off64_t size) noexcept
-{
-    countWrite();
-    return int(syscall(SYS_ftruncate, fd, size));
-}
-
-extern "C" int rename(const char *from, const char *to) noexcept
-{
-    countWrite();
-    return int(syscall(SYS_rename, from, to));
-}
+        return DiskIo::pwrite(fd, data, size, offset);
+    }
+    qint64 write(int fd, const void *data, qint64 size) override
+    {
+        countWrite();
+        return DiskIo::write(fd, data, size);
+    }
+    int truncate(int fd, qint64 size) override
+    {
+        countWrite();
+        return DiskIo::truncate(fd, size);
+    }
+    int rename(const QString &from, const QString &to) override
+    {
+        countWrite();
+        return DiskIo::rename(from, to);
+    }
+};
 
 int main(int argc, char **argv)
 {
@@ -235,8 +222,11 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const quint64 seed = QByteArray(argv[2]).toULongLong();
     const qint64 valueBase = QByteArray(argv[3]).toLongLong();
-    if (argc > 4)
+    DyingDisk disk;
+    if (argc > 4) {
         g_dieAtWrite = QByteArray(argv[4]).toLongLong();
+        DiskIo::setCurrentForTesting(&disk);
+    }
     try {
         Writer writer(folder, seed, valueBase);
         say(QStringLiteral("ready"));

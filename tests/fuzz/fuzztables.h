@@ -5,6 +5,7 @@
 // one after the other, split by kNextFile; each input is written into a folder of its own and
 // opened with the file layer, and whatever opens is read, changed and opened again.
 
+#include "core/calculationstore.h"
 #include "core/errors.h"
 #include "core/tablefile.h"
 
@@ -48,6 +49,14 @@ inline QByteArray joinFiles(const QList<QByteArray> &files)
         out.append(files[i]);
     }
     return out;
+}
+
+// Drops Qt's warnings about bad input: printing them would slow the fuzzer down. Returns true,
+// for a static to call it once.
+inline bool quietQt()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return true;
 }
 
 // A folder for the whole run, in memory where the system has such a folder.
@@ -165,6 +174,40 @@ inline void exercise(const QString &name)
         file->append(values);
     });
     file->close();
+}
+
+// The program's two tables with a few records, made by the file layer: the six files' names and
+// contents. The lines fill more than one block.
+inline constexpr int kProgramHeaders = 3, kProgramLines = 120;
+struct ProgramTables {
+    QStringList names;
+    QList<QByteArray> files;
+};
+inline ProgramTables programTables()
+{
+    QTemporaryDir dir;
+    const QString headers = dir.filePath(QStringLiteral("Cal_jur1.dbf"));
+    const QString lines = dir.filePath(QStringLiteral("Aux_Jur1.db"));
+    TableFile::create(headers, HeaderFileFields(), HeaderFileIndexes());
+    TableFile::create(lines, LineFileFields(), LineFileIndexes());
+    for (const QString &path : {headers, lines}) {
+        std::unique_ptr<TableFile> file = TableFile::forPath(path);
+        file->open(path);
+        const QVector<FieldDef> fields = file->fields();
+        for (int n = 0; n < (path == headers ? kProgramHeaders : kProgramLines); ++n) {
+            RecordValues values = sampleRecord(fields, n % 7);
+            file->append(values);
+        }
+    }
+    ProgramTables out;
+    out.names = QStringList{QStringLiteral("Cal_jur1.dbf"), QStringLiteral("Cal_jur1.mdx"),
+                            QStringLiteral("Aux_Jur1.db"),  QStringLiteral("Aux_Jur1.px"),
+                            QStringLiteral("Aux_Jur1.xg0"), QStringLiteral("Aux_Jur1.yg0")};
+    for (const QString &name : out.names) {
+        QFile f(dir.filePath(name));
+        out.files.append(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return out;
 }
 
 } // namespace fuzz

@@ -2,7 +2,8 @@
 // Writes the seed corpus of the two fuzz targets: small tables made by the file layer, each
 // data file with its index files in one input (see fuzztables.h).
 //
-//   makecorpus <corpus folder>     writes <folder>/dbase/* and <folder>/paradox/*
+//   makecorpus <corpus folder>     writes <folder>/dbase/*, <folder>/paradox/* and
+//                                  <folder>/indexfiles/* (an index file's number, then its bytes)
 #include "core/calculationstore.h"
 #include "fuzztables.h"
 
@@ -113,6 +114,20 @@ int main(int argc, char **argv)
             corpus.mkpath(kind);
             QFile out(corpus.filePath(kind + QLatin1Char('/') + QLatin1String(seed.name)));
             if (!out.open(QIODevice::WriteOnly) || out.write(fuzz::joinFiles(files)) < 0)
+                throw EngineError(QStringLiteral("Cannot write %1").arg(out.fileName()));
+        }
+        // The index files of the program's tables, each after the byte that picks it in
+        // fuzz_indexfiles.
+        const fuzz::ProgramTables tables = fuzz::programTables();
+        const QStringList indexes = {QStringLiteral("Cal_jur1.mdx"), QStringLiteral("Aux_Jur1.px"),
+                                     QStringLiteral("Aux_Jur1.xg0"),
+                                     QStringLiteral("Aux_Jur1.yg0")};
+        corpus.mkpath(QStringLiteral("indexfiles"));
+        for (int i = 0; i < indexes.size(); ++i) {
+            QFile out(corpus.filePath(QStringLiteral("indexfiles/") + indexes[i].toLower()));
+            const QByteArray bytes =
+                QByteArray(1, char(i)) + tables.files[tables.names.indexOf(indexes[i])];
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0)
                 throw EngineError(QStringLiteral("Cannot write %1").arg(out.fileName()));
         }
     } catch (const Error &e) {
