@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/plainedit.h"
 
+#include "shell/application.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -36,7 +38,7 @@ private:
 PlainEdit::PlainEdit(QWidget *parent) : QLineEdit(parent)
 {
     // A refused character and one past the maximum length.
-    connect(this, &QLineEdit::inputRejected, this, [this] {
+    connectGuarded(this, &QLineEdit::inputRejected, this, [this] {
         if (!m_pasting)
             beep();
     });
@@ -94,7 +96,7 @@ void PlainEdit::contextMenuEvent(QContextMenuEvent *event)
         if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste) ||
             disconnect(action, SIGNAL(triggered()), this, SLOT(paste()))) {
             action->setObjectName(QStringLiteral("edit-paste"));
-            connect(action, &QAction::triggered, this, [this] { pasteAllowed(); });
+            connectGuarded(action, &QAction::triggered, this, [this] { pasteAllowed(); });
         }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -30,9 +30,8 @@ BorderoSummaryDialog::BorderoSummaryDialog(const BorderoSummary &summary, QWidge
         buttons->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("Fechar"));
     close->setDefault(true);
-    connect(m_copy, &QPushButton::clicked, this,
-            [this] { Application::runGuarded([this] { copy(); }); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectGuarded(m_copy, &QPushButton::clicked, this, &BorderoSummaryDialog::copy);
+    connectGuarded(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -103,16 +103,13 @@ CalendarDialog::CalendarDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
     resize(480, 460);
 
-    connect(yearSpin, &QSpinBox::valueChanged, this,
-            [this] { Application::runGuarded([this] { showHolidays(); }); });
-    connect(holidayList, &QTreeWidget::currentItemChanged, this,
-            [this] { Application::runGuarded([this] { updateRemoveButton(); }); });
-    connect(addButton, &QPushButton::clicked, this,
-            [this] { Application::runGuarded([this] { AddHoliday(); }); });
-    connect(removeButton, &QPushButton::clicked, this,
-            [this] { Application::runGuarded([this] { RemoveHoliday(); }); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectGuarded(yearSpin, &QSpinBox::valueChanged, this, [this] { showHolidays(); });
+    connectGuarded(holidayList, &QTreeWidget::currentItemChanged, this,
+                   [this] { updateRemoveButton(); });
+    connectGuarded(addButton, &QPushButton::clicked, this, [this] { AddHoliday(); });
+    connectGuarded(removeButton, &QPushButton::clicked, this, [this] { RemoveHoliday(); });
+    connectGuarded(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connectGuarded(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     setTabOrder(floatSpin, yearSpin);
     setTabOrder(yearSpin, holidayList);
     setTabOrder(holidayList, dateEdit);

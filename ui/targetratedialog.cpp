@@ -39,15 +39,14 @@ TargetRateDialog::TargetRateDialog(QVector<BorderoLine> lines, bool simple, QWid
     QPushButton *close =
         buttons->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("Fechar"));
-    connect(m_use, &QPushButton::clicked, this, [this] {
+    connectGuarded(m_use, &QPushButton::clicked, this, [this] {
         if (m_result.rate) {
             m_chosen = m_result.roundedRate;
             accept();
         }
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_target, &QLineEdit::textChanged, this,
-            [this] { Application::runGuarded([this] { solve(); }); });
+    connectGuarded(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectGuarded(m_target, &QLineEdit::textChanged, this, [this] { solve(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

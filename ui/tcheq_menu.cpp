@@ -82,8 +82,7 @@ void TCHEQ::createMenu()
         action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
         action->setCheckable(row.checkable);
         const auto handler = row.handler;
-        connect(action, &QAction::triggered, this,
-                [this, handler] { Application::runGuarded([&] { (this->*handler)(); }); });
+        connectGuarded(action, &QAction::triggered, this, handler);
         addAction(action); // its shortcut works while the window is active
         m_menuActions << action;
         if (handler == &TCHEQ::FeriadosBancariosClick)
