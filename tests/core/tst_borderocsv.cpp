@@ -5,13 +5,12 @@
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/safewrite.h"
+#include "support/filesizelimit.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 // The borderô's CSV both ways: the export's exact bytes, the import's notations and its
 // refusals, and writing that never leaves a partial file.
@@ -49,20 +48,6 @@ private:
         }
         return QStringLiteral("<no error>");
     }
-
-    // While it lives, no file of this process may grow past `bytes`: the disk is full for it.
-    struct FullDisk {
-        explicit FullDisk(rlim_t bytes)
-        {
-            std::signal(SIGXFSZ, SIG_IGN);
-            getrlimit(RLIMIT_FSIZE, &m_saved);
-            rlimit limit = m_saved;
-            limit.rlim_cur = bytes;
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-        rlimit m_saved{};
-    };
 
 private slots:
     void init() { setTodayForTesting(QDate(2026, 5, 4)); }

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "export/xlsxcheck.h"
 #include "export/xlsxexport.h"
+#include "support/filesizelimit.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 // The XLSX export read back by another program: openpyxl, run by Debian's own interpreter,
 // gives every cell's value, type and number format, the formulas and the values stored with
@@ -221,14 +220,11 @@ private slots:
         Bordero big = bordero(true);
         for (int i = 0; i < 12; ++i)
             big.lines += big.lines;
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limit = saved;
-        limit.rlim_cur = 8192;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const QString message = errorOf([&] { WriteBorderoXlsx(big, path); });
-        setrlimit(RLIMIT_FSIZE, &saved);
+        QString message;
+        {
+            FullDisk full(8192);
+            message = errorOf([&] { WriteBorderoXlsx(big, path); });
+        }
         QVERIFY2(message.startsWith(
                      QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(path)),
                  qPrintable(message));

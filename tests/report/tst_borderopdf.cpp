@@ -11,6 +11,7 @@
 #include "report/reportprinting.h"
 #include "report/tabledataset.h"
 #include "reportfixture.h"
+#include "support/filesizelimit.h"
 #include "support/tempfolder.h"
 
 #include <QApplication>
@@ -108,6 +109,40 @@ private slots:
         }
         QVERIFY2(message.endsWith(QStringLiteral("não existe.")), qPrintable(message));
         QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("nao-existe"))));
+    }
+
+    // A disk that fills up while the document is written: the failure is told, and the file
+    // that was there before is left as it was.
+    void fullDiskKeepsTheFileBefore()
+    {
+        TempFolder folder;
+        LineTables tables(folder.path(), kBase, 3);
+        for (int i = 0; i < 130; ++i)
+            tables.addLine(600.0 + i, kBase.addDays(45 + i % 30));
+        const QString path = folder.file(QStringLiteral("bordero.pdf"));
+        const QByteArray before("o documento de antes");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        const QStringList entriesBefore = QDir(folder.path()).entryList(QDir::Files);
+        QString message;
+        {
+            const FullDisk full(4096);
+            try {
+                WriteBorderoPdf(borderoOf(tables), path);
+            } catch (const Error &e) {
+                message = e.message();
+            }
+        }
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(path)),
+                 qPrintable(message));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), entriesBefore);
     }
 };
 
