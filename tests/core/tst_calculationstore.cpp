@@ -4,14 +4,14 @@
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/interest.h"
-#include "support/linetables.h"
-#include "support/tempfolder.h"
+#include "support/storefixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
+#include <memory>
 
 // The calculation store with its interest engine, on real table files and a fake window.
 class TestCalculationStore : public QObject
@@ -46,6 +46,7 @@ private:
     void saveHeader(CalculationStore &store, const QDate &base, double rate);
     void addLine(CalculationStore &store, double value, const QDate &date);
 
+    std::unique_ptr<StoreFixture> m_fixture;
     TempFolder *m_data = nullptr;
     TempFolder *m_work = nullptr;
     FakeHost *m_host = nullptr;
@@ -53,49 +54,30 @@ private:
 
 void TestCalculationStore::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    setTodayForTesting(QDate(2024, 3, 5));
-    m_data = new TempFolder;
-    m_work = new TempFolder;
-    m_host = new FakeHost;
-    WriteEmptyTables(m_work->path());
+    m_fixture = std::make_unique<StoreFixture>(QDate(2024, 3, 5));
+    m_data = &m_fixture->data;
+    m_work = &m_fixture->work;
+    m_host = &m_fixture->host;
 }
 
 void TestCalculationStore::cleanup()
 {
-    setTodayForTesting(std::nullopt);
-    delete m_host;
-    delete m_work;
-    delete m_data;
+    m_fixture.reset();
 }
 
 void TestCalculationStore::start(CalculationStore &store)
 {
-    store.setWorkingFolder(m_work->path());
-    store.PrepareDataFolder(m_data->path());
-    store.StartNewCalculation();
+    m_fixture->start(store);
 }
 
 void TestCalculationStore::saveHeader(CalculationStore &store, const QDate &base, double rate)
 {
-    // What Gravar does with the header record.
-    Table &h = store.Table1;
-    if (h.state() == TableState::Browse)
-        h.edit();
-    h.fieldByName(QStringLiteral("DATABASE")).setAsDate(DayNumber(base));
-    h.fieldByName(QStringLiteral("JUROS")).setAsFloat(rate);
-    h.fieldByName(QStringLiteral("VALOR")).setAsFloat(0);
-    h.post();
-    store.RecomputeTotals();
-    m_host->setSaveEnabled(false);
+    m_fixture->saveHeader(store, base, rate);
 }
 
 void TestCalculationStore::addLine(CalculationStore &store, double value, const QDate &date)
 {
-    store.Table2.append();
-    store.Table2.fieldByName(QStringLiteral("VALOR")).setAsFloat(value);
-    store.Table2.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(date));
-    store.Table2.post();
+    StoreFixture::addLine(store, value, date);
 }
 
 void TestCalculationStore::startNewCalculationOrder()

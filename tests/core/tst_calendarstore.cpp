@@ -4,12 +4,12 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/interest.h"
-#include "support/linetables.h"
-#include "support/tempfolder.h"
+#include "support/storefixture.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
+#include <memory>
 
 namespace
 {
@@ -53,6 +53,7 @@ private:
     QString days() { return m_store->Table2.fieldByName(QStringLiteral("DIAS")).asString(); }
     double interest() { return m_store->Table2.fieldByName(QStringLiteral("JUROS")).asFloat(); }
 
+    std::unique_ptr<StoreFixture> m_fixture;
     TempFolder *m_data = nullptr;
     TempFolder *m_work = nullptr;
     FakeHost *m_host = nullptr;
@@ -61,47 +62,31 @@ private:
 
 void TestCalendarStore::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    setTodayForTesting(QDate(2025, 3, 10));
-    m_data = new TempFolder;
-    m_work = new TempFolder;
-    m_host = new FakeHost;
-    WriteEmptyTables(m_work->path());
+    m_fixture = std::make_unique<StoreFixture>(QDate(2025, 3, 10));
+    m_data = &m_fixture->data;
+    m_work = &m_fixture->work;
+    m_host = &m_fixture->host;
 }
 
 void TestCalendarStore::cleanup()
 {
-    setTodayForTesting(std::nullopt);
     delete m_store;
     m_store = nullptr;
-    delete m_host;
-    delete m_work;
-    delete m_data;
+    m_fixture.reset();
 }
 
 // A calculation with base date Monday 10/03/2025 and rate 3 stored.
 CalculationStore &TestCalendarStore::start()
 {
     m_store = new CalculationStore(*m_host);
-    m_store->setWorkingFolder(m_work->path());
-    m_store->PrepareDataFolder(m_data->path());
-    m_store->StartNewCalculation();
-    Table &h = m_store->Table1;
-    h.fieldByName(QStringLiteral("DATABASE")).setAsDate(DayNumber(QDate(2025, 3, 10)));
-    h.fieldByName(QStringLiteral("JUROS")).setAsFloat(3);
-    h.fieldByName(QStringLiteral("VALOR")).setAsFloat(0);
-    h.post();
-    m_store->RecomputeTotals();
-    m_host->setSaveEnabled(false);
+    m_fixture->start(*m_store);
+    m_fixture->saveHeader(*m_store, QDate(2025, 3, 10), 3);
     return *m_store;
 }
 
 void TestCalendarStore::addLine(double value, const QDate &date)
 {
-    m_store->Table2.append();
-    m_store->Table2.fieldByName(QStringLiteral("VALOR")).setAsFloat(value);
-    m_store->Table2.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(date));
-    m_store->Table2.post();
+    StoreFixture::addLine(*m_store, value, date);
 }
 
 // Float 1: Thursday 17/04/2025 clears on Friday 18/04 (39 days) with the holidays off and on

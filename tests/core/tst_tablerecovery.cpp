@@ -4,8 +4,7 @@
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/tablerecovery.h"
-#include "support/linetables.h"
-#include "support/tempfolder.h"
+#include "support/storefixture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
+#include <memory>
 
 // Starting a calculation over damaged table files in the data folder: each damaged file is set
 // aside under a new name, taken again from its template, reported once, and the calculation
@@ -38,6 +38,7 @@ private:
     void damage(const QString &name, const QString &how);
     QStringList asideFiles(const QString &name) const;
 
+    std::unique_ptr<StoreFixture> m_fixture;
     TempFolder *m_data = nullptr;
     TempFolder *m_work = nullptr;
     FakeHost *m_host = nullptr;
@@ -45,27 +46,21 @@ private:
 
 void TestTableRecovery::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    setTodayForTesting(QDate(2024, 3, 5));
-    m_data = new TempFolder;
-    m_work = new TempFolder;
-    m_host = new FakeHost;
-    WriteEmptyTables(m_work->path());
+    m_fixture = std::make_unique<StoreFixture>(QDate(2024, 3, 5));
+    m_data = &m_fixture->data;
+    m_work = &m_fixture->work;
+    m_host = &m_fixture->host;
 }
 
 void TestTableRecovery::cleanup()
 {
-    setTodayForTesting(std::nullopt);
-    delete m_host;
-    delete m_work;
-    delete m_data;
+    m_fixture.reset();
 }
 
 void TestTableRecovery::seed()
 {
     CalculationStore store(*m_host);
-    store.setWorkingFolder(m_work->path());
-    store.PrepareDataFolder(m_data->path());
+    m_fixture->prepare(store);
 }
 
 void TestTableRecovery::damage(const QString &name, const QString &how)
