@@ -37,23 +37,12 @@ private:
     static TCHEQ &startCalculation(WindowFixture &f, const QList<QPair<double, int>> &lines,
                                    bool simple = true)
     {
-        TCHEQ &w = f.start();
-        (simple ? w.RadioButton1 : w.RadioButton2)->setChecked(true);
-        w.TAXA->setMaskedText(QStringLiteral("  3.00"));
-        w.LEMBRETE->setText(QStringLiteral("CLIENTE"));
-        w.BT1Click();
-        for (const auto &[valor, days] : lines)
-            addLine(w, valor, days);
-        f.boxes.clear();
-        return w;
+        return f.startCalculation(lines, simple);
     }
 
     static void addLine(TCHEQ &w, double valor, int days)
     {
-        w.Table2.append();
-        w.Table2.fieldByName(QStringLiteral("VALOR")).setAsFloat(valor);
-        w.Table2.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(kToday) + days);
-        w.Table2.post();
+        WindowFixture::addLine(w, valor, kToday.addDays(days));
     }
 
     static void press(TCHEQ &w, Qt::Key key)

@@ -132,10 +132,7 @@ void TestCalendar::startCalculation(TCHEQ &w, const QList<QPair<double, QDate>> 
 
 void TestCalendar::addLine(TCHEQ &w, double value, const QDate &date)
 {
-    w.Table2.append();
-    w.Table2.fieldByName(QStringLiteral("VALOR")).setAsFloat(value);
-    w.Table2.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(date));
-    w.Table2.post();
+    WindowFixture::addLine(w, value, date);
 }
 
 void TestCalendar::readSettings_data()

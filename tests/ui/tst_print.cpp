@@ -94,22 +94,12 @@ private:
     // Rate 3 stored by Gravar, base date today, and the lines (value, days after the base date).
     static TCHEQ &startCalculation(WindowFixture &f, const QList<QPair<double, int>> &lines)
     {
-        TCHEQ &w = f.start();
-        w.TAXA->setMaskedText(QStringLiteral("  3.00"));
-        w.LEMBRETE->setText(QStringLiteral("CLIENTE"));
-        w.BT1Click();
-        for (const auto &[valor, days] : lines)
-            addLine(w, valor, days);
-        f.boxes.clear();
-        return w;
+        return f.startCalculation(lines);
     }
 
     static void addLine(TCHEQ &w, double valor, int days)
     {
-        w.Table2.append();
-        w.Table2.fieldByName(QStringLiteral("VALOR")).setAsFloat(valor);
-        w.Table2.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(kToday) + days);
-        w.Table2.post();
+        WindowFixture::addLine(w, valor, kToday.addDays(days));
     }
 
     static bool formGone(TCHEQ &w)

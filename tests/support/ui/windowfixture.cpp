@@ -2,12 +2,17 @@
 #include "windowfixture.h"
 
 #include "controls/dbgrid.h"
+#include "controls/maskedit.h"
+#include "controls/plainedit.h"
+#include "core/clock.h"
+#include "core/dates.h"
 #include "support/linetables.h"
 #include "tools/artwork.h"
 #include "ui/tcheq.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QRadioButton>
 #include <QTest>
 
 WindowFixture::WindowFixture()
@@ -51,4 +56,25 @@ void WindowFixture::closeWindow()
 {
     if (m_window)
         m_window->close();
+}
+
+TCHEQ &WindowFixture::startCalculation(const QList<QPair<double, int>> &lines, bool simple)
+{
+    TCHEQ &w = start();
+    (simple ? w.RadioButton1 : w.RadioButton2)->setChecked(true);
+    w.TAXA->setMaskedText(QStringLiteral("  3.00"));
+    w.LEMBRETE->setText(QStringLiteral("CLIENTE"));
+    w.BT1Click();
+    for (const auto &[value, days] : lines)
+        addLine(w, value, Today().addDays(days));
+    boxes.clear();
+    return w;
+}
+
+void WindowFixture::addLine(TCHEQ &w, double value, const QDate &date)
+{
+    w.Table2.append();
+    w.Table2.fieldByName(QStringLiteral("VALOR")).setAsFloat(value);
+    w.Table2.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(date));
+    w.Table2.post();
 }

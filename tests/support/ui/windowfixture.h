@@ -4,6 +4,9 @@
 #include "support/gui/boxsink.h"
 #include "support/tempfolder.h"
 
+#include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,6 +32,13 @@ public:
     TCHEQ *window() const { return m_window.get(); }
     // Closes the window the way the close box does.
     void closeWindow();
+
+    // start(), then a calculation stored by Gravar with the base date today, rate 3 and the
+    // reminder "CLIENTE", in simple or compound interest, and `lines` (value, days after today)
+    // stored; the boxes shown so far are cleared.
+    TCHEQ &startCalculation(const QList<QPair<double, int>> &lines, bool simple = true);
+    // One line typed into the line table and stored.
+    static void addLine(TCHEQ &w, double value, const QDate &date);
 
     QString workFolder() const { return m_work.path(); }
     QString dataFolder() const;
