@@ -79,6 +79,8 @@ void HLS2RGB(const ColorTriple &hls, ColorTriple &rgb)
     rgb = c;
 }
 
+// One function from end to end: its steps hand each other the centred components, the
+// stretched hue and the spread, and read as the conversion is derived.
 void RGB2HLS(const ColorTriple &rgb, ColorTriple &hls)
 {
     checkRange(rgb, kRgbNames, "RGB2HLS: 0 <= %s value <= 1 required");

@@ -174,6 +174,14 @@ void TCHEQ::createControls()
 
 void TCHEQ::applyLayout()
 {
+    applyLayoutRows();
+    applyLooks();
+    applyEntryRules();
+}
+
+// Font, text, hint, colour and place of every control from the layout table.
+void TCHEQ::applyLayoutRows()
+{
     for (int i = 0; i < kMainWindowLayoutCount; ++i) {
         const ControlLayout &row = kMainWindowLayout[i];
         QWidget *w = findChild<QWidget *>(QLatin1String(row.name));
@@ -202,6 +210,11 @@ void TCHEQ::applyLayout()
             g.setSize(w->sizeHint()); // a label sized to its text
         w->setGeometry(g);
     }
+}
+
+// The pictures, the buttons' glyphs, the panels and frames.
+void TCHEQ::applyLooks()
+{
     Label1->setText(QString::fromLatin1(kMakerAddress));
     Label1->setCursor(Qt::PointingHandCursor);
     Image2->setCursor(Qt::PointingHandCursor);
@@ -243,7 +256,11 @@ void TCHEQ::applyLayout()
         total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel *label : {Label6, lDATA, Label1})
         label->setAttribute(Qt::WA_TranslucentBackground);
+}
 
+// What the entry controls take, the mode buttons, Gravar, the calendar's label and the grid.
+void TCHEQ::applyEntryRules()
+{
     DATABASE->setMaxLength(10);
     DATABASE->setMaskedText(QStringLiteral("  /  /    "));
     TAXA->setMaxLength(6);

@@ -183,6 +183,9 @@ protected:
 private:
     void createControls();
     void applyLayout();
+    void applyLayoutRows();
+    void applyLooks();
+    void applyEntryRules();
     void connectHandlers();
     void setTabOrder();
     void openMakerAddress();
