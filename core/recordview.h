@@ -33,6 +33,9 @@ struct Record {
 // next round (a re-read, or a rule they follow changed). Reading a record is therefore const
 // and may run the handler; the records and the bookkeeping of a calculation in progress are
 // the mutable cache that this reading fills.
+//
+// The view is a part of its table: it reads the table's fields, open file and column map, and
+// runs the table's onCalcFields on the table.
 class RecordView
 {
 public:
