@@ -32,6 +32,6 @@ void DataSource::notify(Change change, int arg)
     const QVarLengthArray<Table *, 2> details(m_details.cbegin(), m_details.cend());
     for (Table *detail : details)
         if (m_details.contains(detail))
-            detail->masterChanged(int(change), arg);
+            detail->masterChanged(change, arg);
     emit changed(change, arg);
 }

@@ -8,8 +8,10 @@
 #include "support/tempfolder.h"
 
 #include <QFile>
+#include <QList>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 // The table engine over the two real table files: cursor, states, handlers, master/detail.
 class TestTable : public QObject
@@ -27,6 +29,7 @@ private slots:
     void calculatedFields();
     void calculationAfterReRead();
     void failingCalculationInGridReads();
+    void oneCalculationPerRecordAndRound();
     void editKeepsUndeclaredColumns();
     void checkBrowseModeOnMoveAndRefresh();
     void orderByIndexAndFields();
@@ -336,6 +339,55 @@ void TestTable::failingCalculationInGridReads()
     QVERIFY_THROWS_EXCEPTION(EngineError, lines.refresh());
     fail = false;
     QCOMPARE(lines.fieldByName(QStringLiteral("VALORACUM")).asFloat(), 2.0);
+}
+
+void TestTable::oneCalculationPerRecordAndRound()
+{
+    // A stored line's calculated fields are kept for the round: reading it again, through the
+    // cursor or by row through a const table, does not run the handler again; a re-read or
+    // recalculate() starts a new round in which each line is calculated once more.
+    Table lines;
+    double factor = 2;
+    QList<double> calculated; // VALOR of each stored line the handler calculated
+    lines.onCalcFields = [&](Table &t) {
+        const double value = t.fieldByName(QStringLiteral("VALOR")).asFloat();
+        if (t.state() == TableState::Browse)
+            calculated << value;
+        t.fieldByName(QStringLiteral("VALORACUM")).setAsFloat(value * factor);
+    };
+    openLines(lines);
+    for (double v : {1.0, 2.0, 3.0})
+        addLine(lines, QStringLiteral("000001"), v, QDate(2024, 3, 5));
+    const Table &view = lines;
+    const int gross = lines.fieldByName(QStringLiteral("VALORACUM")).index();
+    // Each line's figure read twice by row and twice through the cursor, all four the same.
+    const auto readAll = [&] {
+        QList<double> figures;
+        for (int pass = 0; pass < 2; ++pass) {
+            QList<double> byRow, byCursor;
+            for (int row = 0; row < view.rowCount(); ++row)
+                byRow << view.rowValue(row, gross).toDouble();
+            for (lines.first(); !lines.eof(); lines.next())
+                byCursor << lines.fieldByName(QStringLiteral("VALORACUM")).asFloat();
+            if (byRow != byCursor || (pass > 0 && byRow != figures))
+                return QList<double>();
+            figures = byRow;
+        }
+        std::sort(figures.begin(), figures.end());
+        std::sort(calculated.begin(), calculated.end());
+        return figures;
+    };
+
+    calculated.clear();
+    lines.refresh();
+    QCOMPARE(readAll(), (QList<double>{2, 4, 6}));
+    QCOMPARE(calculated, (QList<double>{1, 2, 3}));
+
+    factor = 10;
+    calculated.clear();
+    lines.recalculate();
+    QCOMPARE(readAll(), (QList<double>{10, 20, 30}));
+    QCOMPARE(calculated, (QList<double>{1, 2, 3}));
 }
 
 void TestTable::editKeepsUndeclaredColumns()
