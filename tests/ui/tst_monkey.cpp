@@ -18,7 +18,6 @@
 //   CHEQUES_MONKEY_SEEDS=<n>   runs seeds 1 to n
 //   CHEQUES_MONKEY_EVENTS=<n>  events per seed             (default: 4000)
 //   CHEQUES_MONKEY_CHECK_EVERY=<n>  checks every n events   (default: 500)
-#include "shell/application.h"
 #include "controls/dbgrid.h"
 #include "controls/dbnavigator.h"
 #include "controls/maskedit.h"
@@ -26,6 +25,7 @@
 #include "core/errors.h"
 #include "core/table.h"
 #include "report/previewwindow.h"
+#include "shell/application.h"
 #include "support/gui/appmain.h"
 #include "support/ui/storedtotals.h"
 #include "support/ui/windowfixture.h"
