@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/codepage.h"
 #include "core/dates.h"
+#include "core/dbaselayout.h"
 #include "core/errors.h"
 #include "core/indexkey.h"
 
@@ -19,16 +20,7 @@
 namespace
 {
 
-constexpr char kTerminator = 0x0D;
-constexpr char kEndOfFile = 0x1A;
-constexpr char kLive = ' ';
-constexpr char kDeleted = '*';
-constexpr quint8 kVersion = 0x03;      // dBase III+/IV without memo
-constexpr quint8 kLanguageAnsi = 0x03; // code page 1252
-constexpr int kDescriptorSize = 32;
-constexpr int kMaxNameLength = 10;
-constexpr int kNumberWidth = 19; // the widest number every dBase reader creates and reads
-constexpr int kIntegerWidth = 11;
+using namespace DbaseLayout;
 
 // Version bytes of dBase III/IV and FoxPro tables whose records we can read.
 bool knownVersion(quint8 version)
@@ -53,14 +45,6 @@ bool knownVersion(quint8 version)
     }
 }
 
-bool isBlank(const char *p, int n, char blank)
-{
-    for (int i = 0; i < n; ++i)
-        if (p[i] != blank)
-            return false;
-    return true;
-}
-
 QString hexByte(quint8 b)
 {
     return QStringLiteral("0x") +
@@ -70,48 +54,31 @@ QString hexByte(quint8 b)
 void stampDate(QByteArray &header)
 {
     const QDate today = Today();
-    header[1] = char(std::clamp(today.year() - 1900, 0, 255));
-    header[2] = char(today.month());
-    header[3] = char(today.day());
-}
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() ||
-           (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    header[kUpdateYearAt] = char(std::clamp(today.year() - kYearBase, 0, kMaxYearByte));
+    header[kUpdateMonthAt] = char(today.month());
+    header[kUpdateDayAt] = char(today.day());
 }
 
 } // namespace
 
 // Opening ---------------------------------------------------------------------------------------
 
-void DbaseFile::open(const QString &path)
+void DbaseFile::load()
 {
-    close();
-    const QFileInfo info(path);
-    const QString resolved = ResolveFileName(info.path(), info.fileName());
-    m_file.open(resolved);
-    m_path = resolved;
-    try {
-        const QByteArray bytes = m_file.readAll();
-        parse(bytes);
-        // A file longer than its records (left by an append that did not finish) or without
-        // the end-of-file byte is cut back to what the header counts.
-        const qint64 end = m_headerLength + qint64(m_recordLength) * m_rows.size();
-        if (bytes.size() != end + 1 || bytes.at(end) != kEndOfFile) {
-            m_file.writeAt(end, QByteArrayView(&kEndOfFile, 1));
-            m_file.truncate(end + 1);
-        }
-        openIndexes();
-    } catch (...) {
-        close();
-        throw;
+    const QByteArray bytes = m_file.readAll();
+    parse(bytes);
+    // A file longer than its records (left by an append that did not finish) or without the
+    // end-of-file byte is cut back to what the header counts.
+    const qint64 end = m_headerLength + qint64(m_recordLength) * m_rows.size();
+    if (bytes.size() != end + 1 || bytes.at(end) != kEndOfFile) {
+        m_file.writeAt(end, QByteArrayView(&kEndOfFile, 1));
+        m_file.truncate(end + 1);
     }
+    openIndexes();
 }
 
-void DbaseFile::close()
+void DbaseFile::forget()
 {
-    m_file.close();
     m_index.close();
     m_header.clear();
     m_columns.clear();
@@ -127,55 +94,50 @@ void DbaseFile::parse(const QByteArray &bytes)
     const char *p = bytes.constData();
     if (size == 0)
         corrupt(QStringLiteral("the file is empty"));
-    if (size < 32)
+    if (size < kHeaderSize)
         corrupt(QStringLiteral("the header is cut short"));
-    const auto version = quint8(p[0]);
+    const auto version = quint8(p[kVersionAt]);
     if (!knownVersion(version))
         corrupt(QStringLiteral("unknown version byte %1, not a dBase table").arg(hexByte(version)));
-    const quint32 count = qFromLittleEndian<quint32>(p + 4);
-    m_headerLength = qFromLittleEndian<quint16>(p + 8);
-    m_recordLength = qFromLittleEndian<quint16>(p + 10);
-    if (m_headerLength < 32 + kDescriptorSize + 1 || m_headerLength > size)
+    const quint32 count = qFromLittleEndian<quint32>(p + kNumRecordsAt);
+    m_headerLength = qFromLittleEndian<quint16>(p + kHeaderLengthAt);
+    m_recordLength = qFromLittleEndian<quint16>(p + kRecordLengthAt);
+    if (m_headerLength < kHeaderSize + kDescriptorSize + 1 || m_headerLength > size)
         corrupt(QStringLiteral("the header length does not fit the file"));
 
-    int offset = 32;
-    int fieldOffset = 1;
+    int offset = kHeaderSize;
+    int fieldOffset = kFlagSize;
     QSet<QString> names;
     while (offset < m_headerLength && p[offset] != kTerminator) {
         if (offset + kDescriptorSize > m_headerLength)
             corrupt(QStringLiteral("the header length does not fit the field list"));
         const char *d = p + offset;
         Column c;
-        const void *nul = std::memchr(d, 0, 11);
-        const int nameLength = nul ? int(static_cast<const char *>(nul) - d) : 11;
-        c.def.name = FromCp1252(d, nameLength).trimmed();
-        c.type = char(QChar::toUpper(char32_t(quint8(d[11]))));
-        c.length = quint8(d[16]);
-        c.decimals = quint8(d[17]);
-        const int number = int(m_columns.size()) + 1;
-        if (c.def.name.isEmpty())
-            corrupt(QStringLiteral("field %1 has no name").arg(number));
-        if (names.contains(c.def.name.toUpper()))
-            corrupt(QStringLiteral("field name %1 appears twice").arg(c.def.name));
-        names.insert(c.def.name.toUpper());
+        const void *nul = std::memchr(d + kNameAt, 0, kNameArea);
+        const int nameLength = nul ? int(static_cast<const char *>(nul) - d) : kNameArea;
+        c.def.name = FromCp1252(d + kNameAt, nameLength).trimmed();
+        c.type = char(QChar::toUpper(char32_t(quint8(d[kTypeAt]))));
+        c.length = quint8(d[kLengthAt]);
+        c.decimals = quint8(d[kDecimalsAt]);
+        checkFieldName(c.def.name, int(m_columns.size()) + 1, names);
         switch (c.type) {
-        case 'C':
+        case kCharacter:
             // Clipper and dbfread read the decimal byte as the high byte of a long text length.
-            c.length += 256 * c.decimals;
+            c.length += kLongTextUnit * c.decimals;
             c.decimals = 0;
             c.def.type = FieldType::String;
             c.def.size = c.length;
             break;
-        case 'D':
-            if (c.length != 8)
+        case kDate:
+            if (c.length != kDateLength)
                 corrupt(
                     QStringLiteral("date field %1 has length %2").arg(c.def.name).arg(c.length));
             c.def.type = FieldType::Date;
             c.decimals = 0;
             break;
-        case 'N':
-        case 'F':
-            if (c.length > 32 || (c.decimals > 0 && c.decimals >= c.length))
+        case kNumeric:
+        case kFloat:
+            if (c.length > kMaxNumberLength || (c.decimals > 0 && c.decimals >= c.length))
                 corrupt(QStringLiteral("number field %1 has length %2 with %3 decimals")
                             .arg(c.def.name)
                             .arg(c.length)
@@ -184,18 +146,18 @@ void DbaseFile::parse(const QByteArray &bytes)
             c.def.decimals = c.decimals;
             c.def.alignment = Qt::AlignRight;
             break;
-        case 'L':
-            if (c.length != 1)
+        case kLogical:
+            if (c.length != kLogicalLength)
                 corrupt(
                     QStringLiteral("logical field %1 has length %2").arg(c.def.name).arg(c.length));
             c.def.type = FieldType::String;
-            c.def.size = 1;
+            c.def.size = kLogicalLength;
             c.decimals = 0;
             break;
-        case 'M':
-        case 'B':
-        case 'G':
-        case 'P':
+        case kMemo:
+        case kBinary:
+        case kGeneral:
+        case kPicture:
             throw EngineError(
                 QStringLiteral(
                     "Cannot open table %1: field %2 is a memo or binary field (type %3), "
@@ -203,7 +165,7 @@ void DbaseFile::parse(const QByteArray &bytes)
                     .arg(m_path, c.def.name, QChar(c.type)));
         default:
             corrupt(QStringLiteral("unknown field type %1 in field %2")
-                        .arg(hexByte(quint8(d[11])), c.def.name));
+                        .arg(hexByte(quint8(d[kTypeAt])), c.def.name));
         }
         if (c.length == 0)
             corrupt(QStringLiteral("field %1 has length 0").arg(c.def.name));
@@ -225,7 +187,7 @@ void DbaseFile::parse(const QByteArray &bytes)
     m_rows.resize(count);
     for (quint32 i = 0; i < count; ++i) {
         const char *record = p + m_headerLength + qint64(i) * m_recordLength;
-        m_rows[i].deleted = record[0] == kDeleted;
+        m_rows[i].deleted = *record == kDeleted;
         m_rows[i].values = decode(record, int(i));
     }
 }
@@ -237,7 +199,7 @@ RecordValues DbaseFile::decode(const char *record, int recordNumber) const
         const Column &c = m_columns[i];
         const char *p = record + c.offset;
         switch (c.type) {
-        case 'C': {
+        case kCharacter: {
             int n = c.length;
             while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
                 --n;
@@ -245,12 +207,12 @@ RecordValues DbaseFile::decode(const char *record, int recordNumber) const
                 values[i] = FromCp1252(p, n);
             break;
         }
-        case 'D': {
-            const QByteArray text = QByteArray(p, 8).trimmed();
-            if (text.isEmpty() || isBlank(text.constData(), int(text.size()), '0'))
+        case kDate: {
+            const QByteArray text = QByteArray(p, kDateLength).trimmed();
+            if (text.isEmpty() || allBytes(text.constData(), int(text.size()), '0'))
                 break;
             QDate date;
-            bool digits = text.size() == 8;
+            bool digits = text.size() == kDateLength;
             for (char ch : text)
                 digits = digits && ch >= '0' && ch <= '9';
             if (digits)
@@ -262,8 +224,8 @@ RecordValues DbaseFile::decode(const char *record, int recordNumber) const
             values[i] = DayNumber(date);
             break;
         }
-        case 'N':
-        case 'F': {
+        case kNumeric:
+        case kFloat: {
             const QByteArray text = QByteArray(p, c.length).trimmed();
             // Blank, or the '*' fill some writers use for an empty number.
             if (text.isEmpty() || text.startsWith('*'))
@@ -277,7 +239,7 @@ RecordValues DbaseFile::decode(const char *record, int recordNumber) const
             values[i] = value;
             break;
         }
-        case 'L':
+        case kLogical:
             // '?' and blank are the unknown value.
             if (*p == 'T' || *p == 't' || *p == 'Y' || *p == 'y')
                 values[i] = QStringLiteral("T");
@@ -293,49 +255,39 @@ RecordValues DbaseFile::decode(const char *record, int recordNumber) const
 
 QByteArray DbaseFile::encode(const RecordValues &values) const
 {
-    if (values.size() != m_columns.size())
-        throw EngineError(QStringLiteral("Cannot write table %1: %2 values for %3 fields")
-                              .arg(m_path)
-                              .arg(values.size())
-                              .arg(m_columns.size()));
+    checkValueCount(values.size(), m_columns.size());
     QByteArray record(m_recordLength, ' ');
-    record[0] = kLive;
+    *record.data() = kLive;
     for (int i = 0; i < m_columns.size(); ++i) {
         const Column &c = m_columns[i];
         const QVariant &v = values[i];
         char *out = record.data() + c.offset;
-        auto misfit = [&](const QString &what) {
-            throw EngineError(QStringLiteral("Value %1 does not fit field %2 of table %3")
-                                  .arg(what, c.def.name, m_path));
-        };
+        const auto misfit = [&](const QString &what) { TableFile::misfit(what, c.def); };
         if (isEmptyValue(v)) {
-            if (c.type == 'L')
-                *out = '?';
+            if (c.type == kLogical)
+                *out = kLogicalUnknown;
             continue;
         }
         switch (c.type) {
-        case 'C': {
+        case kCharacter: {
             const QByteArray text = ToCp1252(v.toString());
             if (text.size() > c.length)
-                throw EngineError(
-                    QStringLiteral("Text too long for field %1 of table %2 (at most %3 characters)")
-                        .arg(c.def.name, m_path)
-                        .arg(c.length));
+                textTooLong(c.def, c.length);
             std::memcpy(out, text.constData(), size_t(text.size()));
             break;
         }
-        case 'D': {
+        case kDate: {
             bool ok = true;
             const QDate date =
                 v.typeId() == QMetaType::QDate ? v.toDate() : DateOfDayNumber(v.toInt(&ok));
             if (!ok || !date.isValid() || date.year() < 1 || date.year() > 9999)
                 misfit(QStringLiteral("'%1'").arg(v.toString()));
             const QByteArray text = date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-            std::memcpy(out, text.constData(), 8);
+            std::memcpy(out, text.constData(), kDateLength);
             break;
         }
-        case 'N':
-        case 'F': {
+        case kNumeric:
+        case kFloat: {
             bool ok = false;
             const double value = v.toDouble(&ok);
             if (!ok || !std::isfinite(value))
@@ -348,12 +300,12 @@ QByteArray DbaseFile::encode(const RecordValues &values) const
             std::memcpy(out + c.length - text.size(), text.constData(), size_t(text.size()));
             break;
         }
-        case 'L': {
+        case kLogical: {
             const QString text = v.toString().trimmed().toUpper();
             if (text == QLatin1String("T") || text == QLatin1String("Y"))
-                *out = 'T';
+                *out = kLogicalTrue;
             else if (text == QLatin1String("F") || text == QLatin1String("N"))
-                *out = 'F';
+                *out = kLogicalFalse;
             else
                 misfit(QStringLiteral("'%1'").arg(v.toString()));
             break;
@@ -401,13 +353,13 @@ QVector<quint32> DbaseFile::indexOrder(const QString &indexName) const
     checkOpen();
     const int tag = m_index.find(indexName);
     if (tag < 0)
-        throw EngineError(QStringLiteral("Index not found: %1 (table %2)").arg(indexName, m_path));
+        indexNotFound(indexName);
     const IndexFile::Index &index = m_index.index(tag);
     QVector<quint32> order;
     order.reserve(index.count());
     for (int i = 0; i < index.count(); ++i) {
         const quint32 recordNumber =
-            qFromBigEndian<quint32>(index.entry(i).data() + index.entryWidth - 4);
+            qFromBigEndian<quint32>(index.entry(i).data() + index.entryWidth - kEntryTail);
         order.append(m_slotBase + recordNumber + 1);
     }
     return order;
@@ -418,7 +370,7 @@ int DbaseFile::recordNumber(quint32 slot) const
     checkOpen();
     const qint64 n = qint64(slot) - m_slotBase - 1;
     if (slot <= m_slotBase || n >= m_rows.size() || m_rows[n].deleted)
-        throw EngineError(QStringLiteral("Record not found in table %1").arg(m_path));
+        recordNotFound();
     return int(n);
 }
 
@@ -431,9 +383,9 @@ QByteArray DbaseFile::entry(int tag, int recordNumber, const RecordValues &value
     e.reserve(index.entryWidth);
     for (int column : m_tags[tag].columns)
         AppendKey(e, m_columns[column].def, values[column], index.def.caseInsensitive);
-    char number[4];
+    char number[kEntryTail];
     qToBigEndian<quint32>(quint32(recordNumber), number);
-    e.append(number, 4);
+    e.append(number, kEntryTail);
     return e;
 }
 
@@ -476,7 +428,7 @@ void DbaseFile::openIndexes()
         }
         // A tag on fields the table no longer has, or of another layout, is dropped.
         if (index.kind != IndexKind::Records || tag.columns.contains(-1) ||
-            index.keyWidth != keyWidth || index.entryWidth != keyWidth + 4) {
+            index.keyWidth != keyWidth || index.entryWidth != keyWidth + kEntryTail) {
             rewrite = true;
             continue;
         }
@@ -508,7 +460,7 @@ void DbaseFile::checkUnique(const RecordValues &values, int recordNumber) const
                                    ? entry(t, recordNumber)
                                    : QByteArray();
         if (m_index.hasKey(t, e, own))
-            throw EngineError(QStringLiteral("Key violation in table %1").arg(m_path));
+            keyViolation();
     }
 }
 
@@ -516,9 +468,10 @@ void DbaseFile::checkUnique(const RecordValues &values, int recordNumber) const
 
 void DbaseFile::writeCount(quint32 count)
 {
-    qToLittleEndian<quint32>(count, m_header.data() + 4);
+    qToLittleEndian<quint32>(count, m_header.data() + kNumRecordsAt);
     stampDate(m_header);
-    m_file.writeAt(1, QByteArrayView(m_header).sliced(1, 7));
+    m_file.writeAt(kCountsFrom,
+                   QByteArrayView(m_header).sliced(kCountsFrom, kCountsTo - kCountsFrom));
 }
 
 quint32 DbaseFile::append(RecordValues &values)
@@ -566,14 +519,14 @@ void DbaseFile::empty()
 {
     checkOpen();
     // A table that holds no record is left as it is.
-    if (m_rows.isEmpty() && qFromLittleEndian<quint32>(m_header.constData() + 4) == 0 &&
+    if (m_rows.isEmpty() && qFromLittleEndian<quint32>(m_header.constData() + kNumRecordsAt) == 0 &&
         m_file.size() == m_headerLength + 1) {
         m_index.setAll(QVector<QByteArray>(m_tags.size()));
         return;
     }
     // Header with no records and the end-of-file byte in one write, then the file is cut.
     QByteArray header = m_header;
-    qToLittleEndian<quint32>(0, header.data() + 4);
+    qToLittleEndian<quint32>(0, header.data() + kNumRecordsAt);
     stampDate(header);
     m_file.writeAt(0, header + QByteArray(1, kEndOfFile));
     m_file.truncate(m_headerLength + 1);
@@ -588,46 +541,36 @@ void DbaseFile::empty()
 void DbaseFile::create(const QString &path, const QVector<FieldDef> &fields,
                        const QVector<IndexDef> &indexes)
 {
-    const QFileInfo info(path);
-    const QString target = ResolveFileName(info.path(), info.fileName());
-    auto refuse = [&target](const QString &reason) {
-        throw EngineError(QStringLiteral("Cannot create table %1: %2").arg(target, reason));
-    };
-    if (!info.absoluteDir().exists())
-        refuse(QStringLiteral("the folder does not exist"));
+    NewTable table(path);
+    const QString target = table.target();
+    const auto refuse = [&table](const QString &reason) { table.refuse(reason); };
 
     QByteArray descriptors;
     QVector<FieldDef> stored;
-    QSet<QString> names;
-    int recordLength = 1;
+    int recordLength = kFlagSize;
     for (const FieldDef &f : fields) {
         if (f.calculated)
             continue;
-        const QByteArray name = ToCp1252(f.name);
-        if (name.isEmpty() || name.size() > kMaxNameLength)
-            refuse(QStringLiteral("field name '%1' must have 1 to %2 characters")
-                       .arg(f.name)
-                       .arg(kMaxNameLength));
-        if (names.contains(f.name.toUpper()))
-            refuse(QStringLiteral("field name %1 appears twice").arg(f.name));
-        names.insert(f.name.toUpper());
-        char type = 'C';
+        const QByteArray name = table.fieldName(f, kMaxNameLength);
+        char type = kCharacter;
         int length = 0, decimals = 0;
         switch (f.type) {
         case FieldType::String:
             length = f.size;
-            if (length < 1 || length > 254)
-                refuse(QStringLiteral("text field %1 must have 1 to 254 characters").arg(f.name));
+            if (length < 1 || length > kMaxTextLength)
+                refuse(QStringLiteral("text field %1 must have 1 to %2 characters")
+                           .arg(f.name)
+                           .arg(kMaxTextLength));
             break;
         case FieldType::Date:
-            type = 'D';
-            length = 8;
+            type = kDate;
+            length = kDateLength;
             break;
         case FieldType::Float:
-            type = 'N';
+            type = kNumeric;
             length = f.size > 0 ? f.size : kNumberWidth;
             decimals = f.decimals;
-            if (length > 20 || decimals < 0 || decimals > 15 ||
+            if (length > kMaxNumberWidth || decimals < 0 || decimals > kMaxDecimals ||
                 (decimals > 0 && decimals > length - 2))
                 refuse(QStringLiteral("number field %1 cannot have width %2 with %3 decimals")
                            .arg(f.name)
@@ -635,7 +578,7 @@ void DbaseFile::create(const QString &path, const QVector<FieldDef> &fields,
                            .arg(decimals));
             break;
         case FieldType::Integer:
-            type = 'N';
+            type = kNumeric;
             length = kIntegerWidth;
             break;
         case FieldType::AutoInc:
@@ -643,18 +586,18 @@ void DbaseFile::create(const QString &path, const QVector<FieldDef> &fields,
                 QStringLiteral("field %1: dBase tables have no auto-increment fields").arg(f.name));
         }
         QByteArray d(kDescriptorSize, '\0');
-        std::memcpy(d.data(), name.constData(), size_t(name.size()));
-        d[11] = type;
-        qToLittleEndian<quint32>(quint32(recordLength), d.data() + 12);
-        d[16] = char(length);
-        d[17] = char(decimals);
+        std::memcpy(d.data() + kNameAt, name.constData(), size_t(name.size()));
+        d[kTypeAt] = type;
+        qToLittleEndian<quint32>(quint32(recordLength), d.data() + kFieldOffsetAt);
+        d[kLengthAt] = char(length);
+        d[kDecimalsAt] = char(decimals);
         descriptors.append(d);
         recordLength += length;
         stored.append(f);
     }
     if (stored.isEmpty())
         refuse(QStringLiteral("a table needs at least one field"));
-    if (recordLength > 0xFFFF)
+    if (recordLength > kMaxRecordLength)
         refuse(QStringLiteral("the fields are too long for one record"));
 
     QVector<IndexFile::Index> tags;
@@ -666,33 +609,27 @@ void DbaseFile::create(const QString &path, const QVector<FieldDef> &fields,
         IndexFile::Index tag;
         tag.def = def;
         for (const QString &name : def.fields) {
-            auto found = std::find_if(stored.begin(), stored.end(), [&](const FieldDef &f) {
-                return f.name.compare(name, Qt::CaseInsensitive) == 0;
-            });
-            if (found == stored.end())
+            const int found = NewTable::fieldIndex(stored, name);
+            if (found < 0)
                 refuse(QStringLiteral("index %1 names a field the table lacks: %2")
                            .arg(def.name, name));
-            FieldDef key = *found;
+            FieldDef key = stored[found];
             if (key.type == FieldType::Integer)
                 key.type = FieldType::Float; // as it reads back
             tag.keyWidth += KeyWidth(key);
         }
-        for (const IndexFile::Index &other : tags)
-            if (other.def.name.compare(def.name, Qt::CaseInsensitive) == 0)
-                refuse(QStringLiteral("index name %1 appears twice").arg(def.name));
-        tag.entryWidth = tag.keyWidth + 4;
+        table.indexName(def.name);
+        tag.entryWidth = tag.keyWidth + kEntryTail;
         tags.append(tag);
     }
 
-    const int headerLength = 32 + int(descriptors.size()) + 1;
-    QByteArray bytes(32, '\0');
-    bytes[0] = char(kVersion);
+    const int headerLength = kHeaderSize + int(descriptors.size()) + 1;
+    QByteArray bytes(kHeaderSize, '\0');
+    bytes[kVersionAt] = char(kVersion);
     stampDate(bytes);
-    qToLittleEndian<quint16>(quint16(headerLength), bytes.data() + 8);
-    qToLittleEndian<quint16>(quint16(recordLength), bytes.data() + 10);
-    bytes[29] = char(kLanguageAnsi);
-    // Bytes 28 and 31 of each field stay 0: with them set a dBase engine would look for a
-    // dBase production index, which our .mdx is not.
+    qToLittleEndian<quint16>(quint16(headerLength), bytes.data() + kHeaderLengthAt);
+    qToLittleEndian<quint16>(quint16(recordLength), bytes.data() + kRecordLengthAt);
+    bytes[kLanguageAt] = char(kLanguageAnsi);
     bytes.append(descriptors);
     bytes.append(kTerminator);
     bytes.append(kEndOfFile);

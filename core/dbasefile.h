@@ -25,11 +25,6 @@ public:
     DbaseFile() = default;
     ~DbaseFile() override = default;
 
-    void open(const QString &path) override;
-    void close() override;
-    bool isOpen() const override { return m_file.isOpen(); }
-    QString path() const override { return m_path; }
-
     QVector<FieldDef> fields() const override;
     QVector<IndexDef> indexes() const override;
     qsizetype recordCount() const override;
@@ -43,6 +38,10 @@ public:
 
     static void create(const QString &path, const QVector<FieldDef> &fields,
                        const QVector<IndexDef> &indexes);
+
+protected:
+    void load() override;
+    void forget() override;
 
 private:
     struct Column {
@@ -71,8 +70,6 @@ private:
     int recordNumber(quint32 slot) const;
     void writeCount(quint32 count);
 
-    QString m_path;
-    DiskFile m_file;
     QByteArray m_header; // header bytes up to the first record
     int m_headerLength = 0;
     int m_recordLength = 0;

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/errors.h"
 #include "core/indexkey.h"
+#include "core/paradoxlayout.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QSet>
 #include <QtEndian>
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -22,124 +22,32 @@
 namespace
 {
 
-// Header offsets.
-constexpr int kRecordSizeAt = 0x00;
-constexpr int kHeaderSizeAt = 0x02;
-constexpr int kFileTypeAt = 0x04;
-constexpr int kMaxTableSizeAt = 0x05;
-constexpr int kNumRecordsAt = 0x06;
-constexpr int kNextBlockAt = 0x0A;
-constexpr int kFileBlocksAt = 0x0C;
-constexpr int kFirstBlockAt = 0x0E;
-constexpr int kLastBlockAt = 0x10;
-constexpr int kNumFieldsAt = 0x21;
-constexpr int kKeyFieldsAt = 0x23;
-constexpr int kEncryption1At = 0x25;
-constexpr int kVersionAt = 0x39;
-constexpr int kMaxBlocksAt = 0x3A;
-constexpr int kAutoIncAt = 0x49;
-constexpr int kFirstFreeAt = 0x4D;
-constexpr int kEncryption2At = 0x5C;
-// The counts, links and counter that change as records come and go, written in one piece.
-constexpr int kCountsFrom = kNumRecordsAt;
-constexpr int kCountsTo = kFirstFreeAt + 2;
-
-constexpr quint8 kKeyed = 0;
-constexpr quint8 kPrimaryIndexFile = 1;
-constexpr quint8 kUnkeyed = 2;
-constexpr quint8 kVersion7 = 0x0C;
-constexpr int kBlockHeader = 6;
-constexpr int kTableNameArea7 = 261;
-constexpr int kTableNameAreaOld = 79;
-constexpr int kMaxNameLength = 25;
-
-// Field types on disk.
-constexpr quint8 kAlpha = 0x01;
-constexpr quint8 kDate = 0x02;
-constexpr quint8 kShort = 0x03;
-constexpr quint8 kLong = 0x04;
-constexpr quint8 kMoney = 0x05;
-constexpr quint8 kNumber = 0x06;
-constexpr quint8 kLogical = 0x09;
-constexpr quint8 kAutoInc = 0x16;
-
-// Paradox counts days from 1 January of year 1 as day 1; our day 0 is 30 December 1899.
-constexpr qint64 kDateOffset = 693594;
-constexpr qint64 kLastParadoxDay = 3652059; // 31 December 9999
+using namespace ParadoxLayout;
 
 const char *typeName(quint8 type)
 {
     switch (type) {
-    case 0x0C:
+    case kMemo:
         return "memo";
-    case 0x0D:
+    case kBinary:
         return "binary";
-    case 0x0E:
+    case kFormattedMemo:
         return "formatted memo";
-    case 0x0F:
+    case kOle:
         return "OLE";
-    case 0x10:
+    case kGraphic:
         return "graphic";
-    case 0x14:
+    case kTime:
         return "time";
-    case 0x15:
+    case kTimestamp:
         return "timestamp";
-    case 0x17:
+    case kBcd:
         return "BCD";
-    case 0x18:
+    case kBytes:
         return "bytes";
     default:
         return nullptr;
     }
-}
-
-// The bytes of an integer-like value: big-endian with the sign bit flipped, so that zero bytes
-// stay free for the empty value.
-void putInteger(char *out, qint64 value, int size)
-{
-    quint64 bits = quint64(value) ^ (quint64(1) << (8 * size - 1));
-    for (int i = size - 1; i >= 0; --i, bits >>= 8)
-        out[i] = char(bits & 0xFF);
-}
-
-qint64 getInteger(const char *in, int size)
-{
-    quint64 bits = 0;
-    for (int i = 0; i < size; ++i)
-        bits = (bits << 8) | quint8(in[i]);
-    bits ^= quint64(1) << (8 * size - 1);
-    // Sign-extend from `size` bytes.
-    const int shift = 64 - 8 * size;
-    return qint64(bits << shift) >> shift;
-}
-
-// A double: big-endian, the sign bit set for values >= 0, every bit inverted for negatives.
-void putDouble(char *out, double value)
-{
-    quint64 bits = std::bit_cast<quint64>(value);
-    bits = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
-    qToBigEndian<quint64>(bits, out);
-}
-
-double getDouble(const char *in)
-{
-    quint64 bits = qFromBigEndian<quint64>(in);
-    bits = (bits >> 63) ? bits & ~(quint64(1) << 63) : ~bits;
-    return std::bit_cast<double>(bits);
-}
-
-bool allZero(const char *p, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (p[i])
-            return false;
-    return true;
-}
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() ||
-           (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
 struct NewField {
@@ -155,11 +63,11 @@ int blockSizeCode(int recordSize)
         return 2;
     if (recordSize < 140)
         return 3;
-    if (recordSize <= 4 * 1024 - kBlockHeader)
+    if (recordSize <= 4 * kBlockUnit - kBlockHeader)
         return 4;
-    if (recordSize <= 16 * 1024 - kBlockHeader)
+    if (recordSize <= 16 * kBlockUnit - kBlockHeader)
         return 16;
-    return 32;
+    return kMaxBlockCode;
 }
 
 // The header of a new, empty Paradox 7 table, byte for byte as Paradox 7 lays it out.
@@ -171,41 +79,43 @@ QByteArray newHeader(const QVector<NewField> &fields, int keyFields, const QStri
         names += int(f.name.size()) + 1;
         recordSize += f.size;
     }
-    const int realSize = 0x78 + 8 * n + 4 + kTableNameArea7 + names + 9;
-    const int headerSize = (realSize + 0x7FF) / 0x800 * 0x800;
+    // Where the field numbers start, and the real size: they end with the sort order name.
+    const int numbersAt = kExtendedHeaderEnd + (kFieldInfoSize + kPointerSize) * n + kPointerSize +
+                          kTableNameArea7 + names;
+    const int realSize = numbersAt + kFieldNumberSize * n + kSortOrderNameSize + 1;
+    const int headerSize = (realSize + kHeaderGranule - 1) / kHeaderGranule * kHeaderGranule;
     QByteArray h(headerSize, '\0');
     char *p = h.data();
     qToLittleEndian<quint16>(quint16(recordSize), p + kRecordSizeAt);
     qToLittleEndian<quint16>(quint16(headerSize), p + kHeaderSizeAt);
     p[kFileTypeAt] = char(keyFields > 0 ? kKeyed : kUnkeyed);
     p[kMaxTableSizeAt] = char(blockSizeCode(recordSize));
-    p[0x12] = 0x0C;
+    p[kChangeCounterAt] = char(kChangeCounterNew);
     qToLittleEndian<quint16>(quint16(n), p + kNumFieldsAt);
     qToLittleEndian<quint16>(quint16(keyFields), p + kKeyFieldsAt);
-    qToLittleEndian<quint32>(0xFF00FF00u, p + kEncryption1At);
-    p[0x29] = 0x62; // sort order, with "ANSIINTL" below
-    p[0x2D] = 2;    // change counters as Paradox leaves them with an index
-    p[0x2E] = 1;
+    qToLittleEndian<quint32>(kEncryptionMark, p + kEncryption1At);
+    p[kSortOrderAt] = char(kSortOrderIntl);
+    // Change counters as Paradox leaves them with an index.
+    p[kChangeCount1At] = char(kChangeCount1Keyed);
+    p[kChangeCount2At] = char(kChangeCount2New);
     p[kVersionAt] = char(kVersion7);
-    p[0x3E] = 0x1F;
-    p[0x3F] = 0x0F;
-    qToLittleEndian<quint16>(quint16(realSize), p + 0x51);
-    p[0x56] = 0x20;
-    qToLittleEndian<quint16>(0x010C, p + 0x58);
-    qToLittleEndian<quint16>(0x010C, p + 0x5A);
-    qToLittleEndian<quint32>(quint32(QDateTime::currentSecsSinceEpoch()), p + 0x60);
-    qToLittleEndian<quint16>(quint16(n + 1), p + 0x64);
-    qToLittleEndian<quint16>(quint16(0x20 + 6 * n + 4 + kTableNameArea7 + names), p + 0x66);
-    qToLittleEndian<quint16>(1252, p + 0x6A);
-    p[0x6C] = 1;
-    p[0x6D] = 1;
-    qToLittleEndian<quint16>(quint16(0x18 + 8 * n + 4 + kTableNameArea7 + names + 8), p + 0x6E);
-    int at = 0x78;
+    std::memcpy(p + kUnknown3EAt, kUnknown3E, sizeof kUnknown3E);
+    qToLittleEndian<quint16>(quint16(realSize), p + kRealHeaderSizeAt);
+    p[kUnknown56At] = char(kUnknown56);
+    qToLittleEndian<quint16>(kFileVersion7, p + kFileVersion2At);
+    qToLittleEndian<quint16>(kFileVersion7, p + kFileVersion3At);
+    qToLittleEndian<quint32>(quint32(QDateTime::currentSecsSinceEpoch()), p + kUpdateTimeAt);
+    qToLittleEndian<quint16>(quint16(n + 1), p + kHiFieldIdAt);
+    qToLittleEndian<quint16>(quint16(numbersAt - kHiFieldInfoBase), p + kHiFieldInfoAt);
+    qToLittleEndian<quint16>(kCodePage1252, p + kCodePageAt);
+    std::memcpy(p + kUnknown6CAt, kUnknown6C, sizeof kUnknown6C);
+    qToLittleEndian<quint16>(quint16(realSize - kBytesUsedBase), p + kBytesUsedAt);
+    int at = kExtendedHeaderEnd;
     for (const NewField &f : fields) {
         p[at++] = char(f.type);
         p[at++] = char(f.size);
     }
-    at += 4 + 4 * n; // run-time pointers, zero on disk
+    at += kPointerSize + kPointerSize * n; // run-time pointers, zero on disk
     const QByteArray table = ToCp1252(tableName).left(kTableNameArea7 - 1);
     std::memcpy(p + at, table.constData(), size_t(table.size()));
     at += kTableNameArea7;
@@ -213,9 +123,9 @@ QByteArray newHeader(const QVector<NewField> &fields, int keyFields, const QStri
         std::memcpy(p + at, f.name.constData(), size_t(f.name.size()));
         at += int(f.name.size()) + 1;
     }
-    for (int i = 1; i <= n; ++i, at += 2)
+    for (int i = 1; i <= n; ++i, at += kFieldNumberSize)
         qToLittleEndian<quint16>(quint16(i), p + at);
-    std::memcpy(p + at, "ANSIINTL", 8);
+    std::memcpy(p + at, kSortOrderName, kSortOrderNameSize);
     return h;
 }
 
@@ -235,35 +145,22 @@ bool sameDefinition(const IndexDef &a, const IndexDef &b)
     return true;
 }
 
-constexpr int kMaxSecondaries = 10;
-
 } // namespace
 
 ParadoxFile::~ParadoxFile() = default;
 
 // Opening ---------------------------------------------------------------------------------------
 
-void ParadoxFile::open(const QString &path)
+void ParadoxFile::load()
 {
-    close();
-    const QFileInfo info(path);
-    const QString resolved = ResolveFileName(info.path(), info.fileName());
-    m_file.open(resolved);
-    m_path = resolved;
-    try {
-        m_bytesRead = m_file.readAll();
-        parse(m_bytesRead);
-        repairHeader(m_bytesRead.size());
-        openIndexes();
-    } catch (...) {
-        close();
-        throw;
-    }
+    m_bytesRead = m_file.readAll();
+    parse(m_bytesRead);
+    repairHeader(m_bytesRead.size());
+    openIndexes();
 }
 
-void ParadoxFile::close()
+void ParadoxFile::forget()
 {
-    m_file.close();
     m_primary.close();
     m_secondaries.clear();
     m_header.clear();
@@ -286,30 +183,31 @@ void ParadoxFile::parse(const QByteArray &bytes)
     const char *p = bytes.constData();
     if (size == 0)
         corrupt(QStringLiteral("the file is empty"));
-    if (size < 0x58)
+    if (size < kFixedHeaderEnd)
         corrupt(QStringLiteral("the header is cut short"));
     const auto fileType = quint8(p[kFileTypeAt]);
     const auto version = quint8(p[kVersionAt]);
-    if (fileType == kPrimaryIndexFile || (fileType >= 3 && fileType <= 8))
+    if (fileType == kPrimaryIndexFile ||
+        (fileType >= kFirstIndexType && fileType <= kLastIndexType))
         corrupt(QStringLiteral("this is an index file, not a table"));
     if (fileType != kKeyed && fileType != kUnkeyed)
         corrupt(QStringLiteral("unknown file type %1, not a Paradox table").arg(fileType));
-    if (version < 3 || version > kVersion7)
+    if (version < kOldestVersion || version > kVersion7)
         corrupt(QStringLiteral("unknown version byte 0x%1, not a Paradox table")
                     .arg(QString::number(version, 16).rightJustified(2, QLatin1Char('0'))));
-    const bool extended = version >= 5;
+    const bool extended = version >= kExtendedVersion;
     m_recordSize = qFromLittleEndian<quint16>(p + kRecordSizeAt);
     m_headerSize = qFromLittleEndian<quint16>(p + kHeaderSizeAt);
     const int blockCode = quint8(p[kMaxTableSizeAt]);
     const int numFields = qFromLittleEndian<quint16>(p + kNumFieldsAt);
     m_keyFields = fileType == kKeyed ? qFromLittleEndian<quint16>(p + kKeyFieldsAt) : 0;
-    const int fieldInfo = extended ? 0x78 : 0x58;
+    const int fieldInfo = extended ? kExtendedHeaderEnd : kFixedHeaderEnd;
     if (m_headerSize < fieldInfo || m_headerSize > size)
         corrupt(QStringLiteral("the header length does not fit the file"));
-    if (blockCode < 1 || blockCode > 32)
+    if (blockCode < 1 || blockCode > kMaxBlockCode)
         corrupt(QStringLiteral("unknown block size %1").arg(blockCode));
-    m_blockSize = blockCode * 1024;
-    if (numFields < 1 || numFields > 255)
+    m_blockSize = blockCode * kBlockUnit;
+    if (numFields < 1 || numFields > kMaxFields)
         corrupt(QStringLiteral("the header gives %1 fields").arg(numFields));
     if (m_keyFields > numFields)
         corrupt(QStringLiteral("the key has more fields than the table"));
@@ -320,26 +218,22 @@ void ParadoxFile::parse(const QByteArray &bytes)
 
     // Field types and sizes, then past the run-time pointers and the table name, the names.
     const int nameArea = version >= kVersion7 ? kTableNameArea7 : kTableNameAreaOld;
-    int namesAt = fieldInfo + 6 * numFields + 4 + nameArea;
+    int namesAt = fieldInfo + (kFieldInfoSize + kPointerSize) * numFields + kPointerSize + nameArea;
     if (namesAt > m_headerSize)
         corrupt(QStringLiteral("the header length does not fit the field list"));
     int offset = 0;
     QSet<QString> names;
     for (int i = 0; i < numFields; ++i) {
         Column c;
-        c.type = quint8(p[fieldInfo + 2 * i]);
-        c.size = quint8(p[fieldInfo + 2 * i + 1]);
+        c.type = quint8(p[fieldInfo + kFieldInfoSize * i]);
+        c.size = quint8(p[fieldInfo + kFieldInfoSize * i + 1]);
         const void *nul = std::memchr(p + namesAt, 0, size_t(m_headerSize - namesAt));
         if (!nul)
             corrupt(QStringLiteral("the field names run past the header"));
         const int length = int(static_cast<const char *>(nul) - (p + namesAt));
         c.def.name = FromCp1252(p + namesAt, length);
         namesAt += length + 1;
-        if (c.def.name.isEmpty())
-            corrupt(QStringLiteral("field %1 has no name").arg(i + 1));
-        if (names.contains(c.def.name.toUpper()))
-            corrupt(QStringLiteral("field name %1 appears twice").arg(c.def.name));
-        names.insert(c.def.name.toUpper());
+        checkFieldName(c.def.name, i + 1, names);
         int expected = 0;
         switch (c.type) {
         case kAlpha:
@@ -349,32 +243,32 @@ void ParadoxFile::parse(const QByteArray &bytes)
             break;
         case kDate:
             c.def.type = FieldType::Date;
-            expected = 4;
+            expected = kLongSize;
             break;
         case kShort:
             c.def.type = FieldType::Integer;
-            expected = 2;
+            expected = kShortSize;
             break;
         case kLong:
             c.def.type = FieldType::Integer;
-            expected = 4;
+            expected = kLongSize;
             break;
         case kAutoInc:
             c.def.type = FieldType::AutoInc;
             c.def.readOnly = true;
-            expected = 4;
+            expected = kLongSize;
             if (m_autoIncColumn < 0)
                 m_autoIncColumn = i;
             break;
         case kMoney:
         case kNumber:
             c.def.type = FieldType::Float;
-            expected = 8;
+            expected = kDoubleSize;
             break;
         case kLogical:
             c.def.type = FieldType::String;
-            c.def.size = 1;
-            expected = 1;
+            c.def.size = kLogicalSize;
+            expected = kLogicalSize;
             break;
         default:
             if (const char *kind = typeName(c.type))
@@ -430,7 +324,7 @@ void ParadoxFile::parse(const QByteArray &bytes)
         seen[number] = true;
         highest = std::max(highest, number);
         const char *block = p + blockOffset(number);
-        const int used = qFromLittleEndian<qint16>(block + 4);
+        const int used = qFromLittleEndian<qint16>(block + kBlockUsedAt);
         if (used < -m_recordSize || used % m_recordSize != 0 ||
             used / m_recordSize + 1 > m_perBlock)
             corrupt(
@@ -459,7 +353,7 @@ void ParadoxFile::parse(const QByteArray &bytes)
             ++total;
         }
         m_chain.append(b);
-        number = qFromLittleEndian<quint16>(block);
+        number = qFromLittleEndian<quint16>(block + kBlockNextAt);
     }
     // A process that died between the data and the header leaves the count one off.
     if (qint64(counted) - qint64(total) > 1 || qint64(total) - qint64(counted) > 1)
@@ -499,8 +393,9 @@ void ParadoxFile::repairHeader(qint64 fileSize)
     const char *a = before.constData();
     const char *b = m_header.constData();
     // Only the counts that say what the file holds; the counter is written with the next append.
-    const bool differs = std::memcmp(a + kNumRecordsAt, b + kNumRecordsAt, 4) != 0 ||
-                         std::memcmp(a + kFileBlocksAt, b + kFileBlocksAt, 6) != 0;
+    const bool differs =
+        std::memcmp(a + kNumRecordsAt, b + kNumRecordsAt, kNextBlockAt - kNumRecordsAt) != 0 ||
+        std::memcmp(a + kFileBlocksAt, b + kFileBlocksAt, kLastBlockAt + 2 - kFileBlocksAt) != 0;
     if (differs)
         m_file.writeAt(kCountsFrom,
                        QByteArrayView(m_header).sliced(kCountsFrom, kCountsTo - kCountsFrom));
@@ -524,10 +419,10 @@ void ParadoxFile::check(const char *record, int recordNumber) const
     // Dates are the only bytes that can be out of range.
     for (const Column &c : std::as_const(m_columns)) {
         const char *p = record + c.offset;
-        if (c.type != kDate || allZero(p, c.size))
+        if (c.type != kDate || allBytes(p, c.size, 0))
             continue;
-        const qint64 day = getInteger(p, 4);
-        if (day < 1 || day > kLastParadoxDay)
+        const qint64 day = GetOrderedInteger(p, kLongSize);
+        if (day < 1 || day > kLastDay)
             corrupt(QStringLiteral("bad date in field %1 of record %2")
                         .arg(c.def.name)
                         .arg(recordNumber));
@@ -564,7 +459,7 @@ QVariant ParadoxFile::decodeColumn(const char *record, int column) const
 {
     const Column &c = m_columns[column];
     const char *p = record + c.offset;
-    if (allZero(p, c.size))
+    if (allBytes(p, c.size, 0))
         return {}; // empty
     switch (c.type) {
     case kAlpha: {
@@ -573,17 +468,17 @@ QVariant ParadoxFile::decodeColumn(const char *record, int column) const
     }
     case kDate:
         // Checked when the record was read or made.
-        return int(getInteger(p, 4) - kDateOffset);
+        return int(GetOrderedInteger(p, kLongSize) - kDateOffset);
     case kShort:
-        return int(getInteger(p, 2));
+        return int(GetOrderedInteger(p, kShortSize));
     case kLong:
     case kAutoInc:
-        return int(getInteger(p, 4));
+        return int(GetOrderedInteger(p, kLongSize));
     case kMoney:
     case kNumber:
-        return getDouble(p);
+        return GetOrderedDouble(p);
     case kLogical:
-        return (quint8(*p) & 0x7F) ? QStringLiteral("T") : QStringLiteral("F");
+        return (quint8(*p) & kLogicalValueBits) ? QStringLiteral("T") : QStringLiteral("F");
     }
     return {};
 }
@@ -593,7 +488,7 @@ void ParadoxFile::writeColumnKey(char *out, const char *record, int column,
 {
     const Column &c = m_columns[column];
     const char *p = record + c.offset;
-    if (allZero(p, c.size)) {
+    if (allBytes(p, c.size, 0)) {
         std::memset(out, 0, size_t(KeyWidth(c.def)));
         return;
     }
@@ -612,25 +507,18 @@ qint64 ParadoxFile::numberOf(const Row &row) const
     if (m_autoIncColumn < 0)
         return 0;
     const char *p = row.raw.constData() + m_columns[m_autoIncColumn].offset;
-    return allZero(p, 4) ? 0 : getInteger(p, 4);
+    return allBytes(p, kLongSize, 0) ? 0 : GetOrderedInteger(p, kLongSize);
 }
 
 QByteArray ParadoxFile::encode(const RecordValues &values) const
 {
-    if (values.size() != m_columns.size())
-        throw EngineError(QStringLiteral("Cannot write table %1: %2 values for %3 fields")
-                              .arg(m_path)
-                              .arg(values.size())
-                              .arg(m_columns.size()));
+    checkValueCount(values.size(), m_columns.size());
     QByteArray record(m_recordSize, '\0');
     for (int i = 0; i < m_columns.size(); ++i) {
         const Column &c = m_columns[i];
         const QVariant &v = values[i];
         char *out = record.data() + c.offset;
-        auto misfit = [&]() {
-            throw EngineError(QStringLiteral("Value '%1' does not fit field %2 of table %3")
-                                  .arg(v.toString(), c.def.name, m_path));
-        };
+        const auto misfit = [&]() { TableFile::misfit(u'\'' + v.toString() + u'\'', c.def); };
         if (isEmptyValue(v))
             continue;
         bool ok = true;
@@ -638,10 +526,7 @@ QByteArray ParadoxFile::encode(const RecordValues &values) const
         case kAlpha: {
             const QByteArray text = ToCp1252(v.toString());
             if (text.size() > c.size)
-                throw EngineError(
-                    QStringLiteral("Text too long for field %1 of table %2 (at most %3 characters)")
-                        .arg(c.def.name, m_path)
-                        .arg(c.size));
+                textTooLong(c.def, c.size);
             // A NUL would end the text early on reading.
             if (text.contains('\0'))
                 misfit();
@@ -651,16 +536,16 @@ QByteArray ParadoxFile::encode(const RecordValues &values) const
         case kDate: {
             const qint64 day =
                 v.typeId() == QMetaType::QDate ? DayNumber(v.toDate()) : qint64(v.toInt(&ok));
-            if (!ok || day + kDateOffset < 1 || day + kDateOffset > kLastParadoxDay)
+            if (!ok || day + kDateOffset < 1 || day + kDateOffset > kLastDay)
                 misfit();
-            putInteger(out, day + kDateOffset, 4);
+            PutOrderedInteger(out, day + kDateOffset, kLongSize);
             break;
         }
         case kShort: {
             const int n = v.toInt(&ok);
-            if (!ok || n < -32767 || n > 32767)
+            if (!ok || n < -kShortLimit || n > kShortLimit)
                 misfit();
-            putInteger(out, n, 2);
+            PutOrderedInteger(out, n, kShortSize);
             break;
         }
         case kLong:
@@ -668,7 +553,7 @@ QByteArray ParadoxFile::encode(const RecordValues &values) const
             const qint64 n = v.toLongLong(&ok);
             if (!ok || n < -INT_MAX || n > INT_MAX)
                 misfit();
-            putInteger(out, n, 4);
+            PutOrderedInteger(out, n, kLongSize);
             break;
         }
         case kMoney:
@@ -676,15 +561,15 @@ QByteArray ParadoxFile::encode(const RecordValues &values) const
             const double d = v.toDouble(&ok);
             if (!ok || !std::isfinite(d))
                 misfit();
-            putDouble(out, d);
+            PutOrderedDouble(out, d);
             break;
         }
         case kLogical: {
             const QString text = v.toString().trimmed().toUpper();
             if (text == QLatin1String("T") || text == QLatin1String("Y"))
-                *out = char(0x81);
+                *out = kLogicalTrue;
             else if (text == QLatin1String("F") || text == QLatin1String("N"))
-                *out = char(0x80);
+                *out = kLogicalFalse;
             else
                 misfit();
             break;
@@ -708,10 +593,10 @@ QByteArray ParadoxFile::blockEntry(int block) const
 {
     const Block &b = m_chain[block];
     QByteArray e = m_rows.at(b.held.front()).key;
-    char tail[4];
-    qToBigEndian<quint16>(b.number, tail);
-    qToBigEndian<quint16>(quint16(b.held.size()), tail + 2);
-    e.append(tail, 4);
+    char tail[kEntryTail];
+    qToBigEndian<quint16>(b.number, tail + kEntryBlockAt);
+    qToBigEndian<quint16>(quint16(b.held.size()), tail + kEntryCountAt);
+    e.append(tail, kEntryTail);
     return e;
 }
 
@@ -759,7 +644,7 @@ void ParadoxFile::openPrimary(const QString &dataName)
         expected.def.fields.append(m_columns[i].def.name);
         expected.keyWidth += KeyWidth(m_columns[i].def);
     }
-    expected.entryWidth = expected.keyWidth + 4;
+    expected.entryWidth = expected.keyWidth + kEntryTail;
     expected.entries = blockEntries().front();
     const bool ok = m_primary.load(m_primaryPath, dataName) && !m_primary.isStale() &&
                     m_primary.indexes().size() == 1 &&
@@ -891,7 +776,7 @@ QVector<quint32> ParadoxFile::indexOrder(const QString &indexName) const
             const IndexFile::Index &index = m_primary.index(0);
             for (int i = 0; i < index.count(); ++i) {
                 const quint16 number =
-                    qFromBigEndian<quint16>(index.entry(i).data() + index.keyWidth);
+                    qFromBigEndian<quint16>(index.entry(i).data() + index.keyWidth + kEntryBlockAt);
                 for (quint32 slot : m_chain[byNumber.value(number)].held)
                     order.append(slot);
             }
@@ -928,16 +813,14 @@ QVector<quint32> ParadoxFile::indexOrder(const QString &indexName) const
         }
         return order;
     }
-    throw EngineError(
-        QStringLiteral("Index not found: %1 (table %2)")
-            .arg(indexName.isEmpty() ? QStringLiteral("primary") : indexName, m_path));
+    indexNotFound(indexName.isEmpty() ? QStringLiteral("primary") : indexName);
 }
 
 ParadoxFile::Row &ParadoxFile::row(quint32 slot)
 {
     checkOpen();
     if (!m_rows.contains(slot))
-        throw EngineError(QStringLiteral("Record not found in table %1").arg(m_path));
+        recordNotFound();
     return m_rows[slot];
 }
 
@@ -954,15 +837,12 @@ ParadoxFile::Row ParadoxFile::makeRow(RecordValues &values) const
 
 void ParadoxFile::checkUnique(const Row &row, const Row *old) const
 {
-    const auto violation = [this]() {
-        throw EngineError(QStringLiteral("Key violation in table %1").arg(m_path));
-    };
     if (m_keyFields > 0 && (!old || old->key != row.key) && keyTaken(row.key))
-        violation();
+        keyViolation();
     for (const Secondary &s : m_secondaries)
         if (s.def.unique &&
             s.file->hasKey(0, secondaryEntry(s, row), old ? secondaryEntry(s, *old) : QByteArray()))
-            violation();
+            keyViolation();
 }
 
 // True when a record has `key` as its primary key.
@@ -1054,9 +934,9 @@ quint32 ParadoxFile::append(RecordValues &values)
         const int count = int(last.held.size());
         const qint64 at = blockOffset(last.number);
         m_file.writeAt(at + kBlockHeader + qint64(count) * m_recordSize, r.raw);
-        char used[2];
+        char used[sizeof(qint16)];
         qToLittleEndian<qint16>(qint16(count * m_recordSize), used);
-        m_file.writeAt(at + 4, QByteArrayView(used, 2));
+        m_file.writeAt(at + kBlockUsedAt, QByteArrayView(used, sizeof used));
         r.block = int(m_chain.size()) - 1;
         m_rows.insert(slot, r);
         last.held.append(slot);
@@ -1070,20 +950,20 @@ quint32 ParadoxFile::append(RecordValues &values)
             m_primary.setAt(0, r.block, blockEntry(r.block));
     } else {
         // A new block at the end of the file: the block, then the link to it, then the header.
-        if (m_fileBlocks == 0xFFFF)
+        if (m_fileBlocks == kMaxBlocks)
             throw EngineError(QStringLiteral("Table %1 is full").arg(m_path));
         const quint16 number = m_fileBlocks + 1;
         QByteArray block(m_blockSize, '\0');
         const quint16 previous = m_chain.isEmpty() ? 0 : m_chain.back().number;
-        qToLittleEndian<quint16>(previous, block.data() + 2);
+        qToLittleEndian<quint16>(previous, block.data() + kBlockPrevAt);
         block.replace(kBlockHeader, m_recordSize, r.raw);
         m_file.writeAt(blockOffset(number), block);
         r.block = int(m_chain.size());
         const qint64 before = m_autoInc;
         if (previous) {
-            char link[2];
+            char link[sizeof(quint16)];
             qToLittleEndian<quint16>(number, link);
-            m_file.writeAt(blockOffset(previous), QByteArrayView(link, 2));
+            m_file.writeAt(blockOffset(previous) + kBlockNextAt, QByteArrayView(link, sizeof link));
         }
         m_rows.insert(slot, r);
         m_chain.append(Block{number, {slot}});
@@ -1174,9 +1054,9 @@ void ParadoxFile::remove(quint32 slot)
         // The block's count and its records moved up, in one write, then the header.
         const int at = int(b.held.indexOf(slot));
         const int count = int(b.held.size());
-        QByteArray bytes(2 + count * m_recordSize, '\0');
+        QByteArray bytes(kBlockHeader - kBlockUsedAt + count * m_recordSize, '\0');
         qToLittleEndian<qint16>(qint16((count - 2) * m_recordSize), bytes.data());
-        int out = 2;
+        int out = kBlockHeader - kBlockUsedAt;
         for (int i = 0; i < count; ++i) {
             if (i == at)
                 continue;
@@ -1184,7 +1064,7 @@ void ParadoxFile::remove(quint32 slot)
                         size_t(m_recordSize));
             out += m_recordSize;
         }
-        m_file.writeAt(blockOffset(b.number) + 4, bytes);
+        m_file.writeAt(blockOffset(b.number) + kBlockUsedAt, bytes);
         b.held.removeAt(at);
         m_rows.remove(slot);
         try {
@@ -1242,7 +1122,7 @@ void ParadoxFile::rewrite(Rows rows, std::vector<quint32> order)
             order[i] = keyed[i].second;
     }
     const qint64 blocks = (qint64(order.size()) + m_perBlock - 1) / m_perBlock;
-    if (blocks > 0xFFFF)
+    if (blocks > kMaxBlocks)
         throw EngineError(QStringLiteral("Table %1 is full").arg(m_path));
     QByteArray header = m_header;
     putCounts(header, quint32(order.size()), quint16(blocks), blocks ? 1 : 0, quint16(blocks));
@@ -1255,9 +1135,9 @@ void ParadoxFile::rewrite(Rows rows, std::vector<quint32> order)
         const size_t first = size_t(b) * size_t(m_perBlock);
         const int count = int(std::min<size_t>(size_t(m_perBlock), order.size() - first));
         QByteArray block(m_blockSize, '\0');
-        qToLittleEndian<quint16>(b + 1 < blocks ? number + 1 : 0, block.data());
-        qToLittleEndian<quint16>(quint16(b), block.data() + 2);
-        qToLittleEndian<qint16>(qint16((count - 1) * m_recordSize), block.data() + 4);
+        qToLittleEndian<quint16>(b + 1 < blocks ? number + 1 : 0, block.data() + kBlockNextAt);
+        qToLittleEndian<quint16>(quint16(b), block.data() + kBlockPrevAt);
+        qToLittleEndian<qint16>(qint16((count - 1) * m_recordSize), block.data() + kBlockUsedAt);
         Block entry{number, {}};
         for (int i = 0; i < count; ++i) {
             const quint32 slot = order[first + size_t(i)];
@@ -1295,51 +1175,39 @@ void ParadoxFile::rewrite(Rows rows, std::vector<quint32> order)
 void ParadoxFile::create(const QString &path, const QVector<FieldDef> &fields,
                          const QVector<IndexDef> &indexes)
 {
-    const QFileInfo info(path);
-    const QString target = ResolveFileName(info.path(), info.fileName());
-    auto refuse = [&target](const QString &reason) {
-        throw EngineError(QStringLiteral("Cannot create table %1: %2").arg(target, reason));
-    };
-    if (!info.absoluteDir().exists())
-        refuse(QStringLiteral("the folder does not exist"));
+    NewTable table(path);
+    const QString target = table.target();
+    const auto refuse = [&table](const QString &reason) { table.refuse(reason); };
 
     QVector<NewField> columns;
     QVector<FieldDef> stored;
-    QSet<QString> names;
     int recordSize = 0;
     for (const FieldDef &f : fields) {
         if (f.calculated)
             continue;
-        NewField c{ToCp1252(f.name), 0, 0};
-        if (c.name.isEmpty() || c.name.size() > kMaxNameLength || c.name.contains('\0'))
-            refuse(QStringLiteral("field name '%1' must have 1 to %2 characters")
-                       .arg(f.name)
-                       .arg(kMaxNameLength));
-        if (names.contains(f.name.toUpper()))
-            refuse(QStringLiteral("field name %1 appears twice").arg(f.name));
-        names.insert(f.name.toUpper());
+        NewField c{table.fieldName(f, kMaxNameLength), 0, 0};
         switch (f.type) {
         case FieldType::String:
             c.type = kAlpha;
             c.size = f.size;
-            if (c.size < 1 || c.size > 255)
+            if (c.size < 1 || c.size > kMaxAlphaSize)
                 refuse(QStringLiteral("text field %1 must have 1 to 255 characters").arg(f.name));
             break;
         case FieldType::Integer:
             c.type = kLong;
-            c.size = 4;
+            c.size = kLongSize;
             break;
         case FieldType::AutoInc:
             c.type = kAutoInc;
-            c.size = 4;
+            c.size = kLongSize;
             break;
         case FieldType::Date:
             c.type = kDate;
-            c.size = 4;
+            c.size = kLongSize;
             break;
         case FieldType::Float:
             c.type = kNumber;
-            c.size = 8;
+            c.size = kDoubleSize;
             break;
         }
         recordSize += c.size;
@@ -1348,14 +1216,11 @@ void ParadoxFile::create(const QString &path, const QVector<FieldDef> &fields,
     }
     if (columns.isEmpty())
         refuse(QStringLiteral("a table needs at least one field"));
-    if (columns.size() > 255 || recordSize > 32 * 1024 - kBlockHeader)
+    if (columns.size() > kMaxFields || recordSize > kMaxBlockCode * kBlockUnit - kBlockHeader)
         refuse(QStringLiteral("the fields are too many or too long for one record"));
 
-    auto fieldIndex = [&stored](const QString &name) {
-        for (int i = 0; i < stored.size(); ++i)
-            if (stored[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
+    const auto fieldIndex = [&stored](const QString &name) {
+        return NewTable::fieldIndex(stored, name);
     };
     int keyFields = 0;
     int keyWidth = 0;
@@ -1380,9 +1245,7 @@ void ParadoxFile::create(const QString &path, const QVector<FieldDef> &fields,
         }
         if (def.name.isEmpty())
             refuse(QStringLiteral("a secondary index needs a name"));
-        for (const IndexFile::Index &other : secondaries)
-            if (other.def.name.compare(def.name, Qt::CaseInsensitive) == 0)
-                refuse(QStringLiteral("index name %1 appears twice").arg(def.name));
+        table.indexName(def.name);
         IndexFile::Index s;
         s.def = def;
         for (const QString &name : def.fields)
@@ -1405,7 +1268,7 @@ void ParadoxFile::create(const QString &path, const QVector<FieldDef> &fields,
         for (int i = 0; i < keyFields; ++i)
             primary.def.fields.append(stored[i].name);
         primary.keyWidth = keyWidth;
-        primary.entryWidth = keyWidth + 4;
+        primary.entryWidth = keyWidth + kEntryTail;
         IndexFile().save(pxPath, dataName, {primary});
     } else {
         QFile::remove(pxPath);

@@ -30,11 +30,6 @@ public:
     ParadoxFile() = default;
     ~ParadoxFile() override;
 
-    void open(const QString &path) override;
-    void close() override;
-    bool isOpen() const override { return m_file.isOpen(); }
-    QString path() const override { return m_path; }
-
     QVector<FieldDef> fields() const override;
     QVector<IndexDef> indexes() const override;
     qsizetype recordCount() const override { return m_rows.size(); }
@@ -48,6 +43,10 @@ public:
 
     static void create(const QString &path, const QVector<FieldDef> &fields,
                        const QVector<IndexDef> &indexes);
+
+protected:
+    void load() override;
+    void forget() override;
 
 private:
     struct Column {
@@ -164,8 +163,6 @@ private:
     qint64 blockOffset(quint16 number) const;
     Row &row(quint32 slot);
 
-    QString m_path;
-    DiskFile m_file;
     // The file as it was read: the rows read then refer to their bytes and keys here, without
     // a copy each. Declared before the rows, so that it outlives them.
     QByteArray m_bytesRead;
