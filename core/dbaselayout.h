@@ -73,6 +73,7 @@ constexpr int kMaxRecordLength = 0xFFFF;
 constexpr int kLongTextUnit = 256; // the decimals byte of a text counts in these
 
 // Our production index (.mdx) beside the table: per record its key, then its record number.
+constexpr char kIndexSuffix[] = ".mdx";
 constexpr int kEntryTail = 4; // bytes after the key: the record number, big-endian
 
 } // namespace DbaseLayout

@@ -137,5 +137,8 @@ constexpr int kEntryBlockAt = 0; // 2, after the key: the block's number
 constexpr int kEntryCountAt = 2; // 2, after the key: records in the block
 constexpr int kEntryTail = 4;    // bytes after the key
 constexpr int kMaxSecondaries = 10;
+constexpr char kPrimaryIndexSuffix[] = ".px";
+constexpr char kEntriesKind[] = "xg"; // .xgN: the entries of secondary index N
+constexpr char kNameKind[] = "yg";    // .ygN: the name and fields of secondary index N
 
 } // namespace ParadoxLayout

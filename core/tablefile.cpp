@@ -98,6 +98,14 @@ void TableFile::close()
     forget();
 }
 
+void TableFile::checkSize(qint64 size, int header) const
+{
+    if (size == 0)
+        corrupt(QStringLiteral("the file is empty"));
+    if (size < header)
+        corrupt(QStringLiteral("the header is cut short"));
+}
+
 void TableFile::checkFieldName(const QString &name, int number, QSet<QString> &seen) const
 {
     if (name.isEmpty())
@@ -149,6 +157,16 @@ bool TableFile::isEmptyValue(const QVariant &value)
 {
     return !value.isValid() || value.isNull() ||
            (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+}
+
+std::optional<bool> TableFile::logicalValue(const QVariant &value)
+{
+    const QString text = value.toString().trimmed().toUpper();
+    if (text == QLatin1String("T") || text == QLatin1String("Y"))
+        return true;
+    if (text == QLatin1String("F") || text == QLatin1String("N"))
+        return false;
+    return std::nullopt;
 }
 
 bool TableFile::allBytes(const char *p, int n, char byte)

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One table's files on disk: the data file and its index files. The engine keeps the records
 // of an open table in memory (Table) and writes every change through this interface at once.
@@ -74,6 +75,8 @@ protected:
     // file named with what is wrong with it.
     void checkOpen() const;
     [[noreturn]] void corrupt(const QString &reason) const;
+    // A file of `size` bytes holds at least the `header` bytes every file of its kind has.
+    void checkSize(qint64 size, int header) const;
     // A field name read from the file: present, and not given before (letter case ignored);
     // `number` counts the fields from 1.
     void checkFieldName(const QString &name, int number, QSet<QString> &seen) const;
@@ -88,6 +91,9 @@ protected:
 
     // An empty value: none, null or an empty text. Both kinds store it as their blank.
     static bool isEmptyValue(const QVariant &value);
+    // A logical value given as text: "T" or "Y" true, "F" or "N" false (letter case and spaces
+    // ignored); none for anything else.
+    static std::optional<bool> logicalValue(const QVariant &value);
     // True when the `n` bytes at `p` are all `byte`.
     static bool allBytes(const char *p, int n, char byte);
 
