@@ -97,36 +97,33 @@ QByteArray newHeader(const QVector<NewField> &fields, int keyFields, const QStri
     return h;
 }
 
+// The type code and size on disk of each kind of field we write (size 0: the field's own).
+struct NewType {
+    FieldType type;
+    quint8 code;
+    int size;
+};
+constexpr NewType kNewTypes[] = {
+    {FieldType::String, kAlpha, 0},
+    {FieldType::Integer, kLong, kLongSize},
+    {FieldType::AutoInc, kAutoInc, kLongSize},
+    {FieldType::Date, kDate, kLongSize},
+    {FieldType::Float, kNumber, kDoubleSize},
+};
+
 // A field of a new table as it goes on disk.
 NewField newField(NewTable &table, const FieldDef &f)
 {
     NewField c{table.fieldName(f, kMaxNameLength), 0, 0};
-    switch (f.type) {
-    case FieldType::String:
-        c.type = kAlpha;
-        c.size = f.size;
-        if (c.size < 1 || c.size > kMaxAlphaSize)
-            table.refuse(QStringLiteral("text field %1 must have 1 to %2 characters")
-                             .arg(f.name)
-                             .arg(kMaxAlphaSize));
-        break;
-    case FieldType::Integer:
-        c.type = kLong;
-        c.size = kLongSize;
-        break;
-    case FieldType::AutoInc:
-        c.type = kAutoInc;
-        c.size = kLongSize;
-        break;
-    case FieldType::Date:
-        c.type = kDate;
-        c.size = kLongSize;
-        break;
-    case FieldType::Float:
-        c.type = kNumber;
-        c.size = kDoubleSize;
-        break;
-    }
+    for (const NewType &t : kNewTypes)
+        if (t.type == f.type) {
+            c.type = t.code;
+            c.size = t.size > 0 ? t.size : f.size;
+        }
+    if (f.type == FieldType::String && (c.size < 1 || c.size > kMaxAlphaSize))
+        table.refuse(QStringLiteral("text field %1 must have 1 to %2 characters")
+                         .arg(f.name)
+                         .arg(kMaxAlphaSize));
     return c;
 }
 

@@ -44,6 +44,24 @@ const char *typeName(quint8 type)
     }
 }
 
+// The field types we read: a type code on disk, the field it makes and its size in a record
+// (0: the size the file gives, for a text).
+struct TypeOnDisk {
+    quint8 code;
+    FieldType type;
+    int size;
+};
+constexpr TypeOnDisk kTypes[] = {
+    {kAlpha, FieldType::String, 0},
+    {kDate, FieldType::Date, kLongSize},
+    {kShort, FieldType::Integer, kShortSize},
+    {kLong, FieldType::Integer, kLongSize},
+    {kAutoInc, FieldType::AutoInc, kLongSize},
+    {kMoney, FieldType::Float, kDoubleSize},
+    {kNumber, FieldType::Float, kDoubleSize},
+    {kLogical, FieldType::String, kLogicalSize},
+};
+
 } // namespace
 
 ParadoxFile::~ParadoxFile() = default;
@@ -169,41 +187,9 @@ void ParadoxFile::parseFields(const QByteArray &bytes, int numFields)
 // The field a column's type code and size on disk make, or the reason it is refused.
 void ParadoxFile::describe(Column &c) const
 {
-    int expected = 0;
-    switch (c.type) {
-    case kAlpha:
-        c.def.type = FieldType::String;
-        c.def.size = c.size;
-        expected = c.size > 0 ? c.size : -1;
-        break;
-    case kDate:
-        c.def.type = FieldType::Date;
-        expected = kLongSize;
-        break;
-    case kShort:
-        c.def.type = FieldType::Integer;
-        expected = kShortSize;
-        break;
-    case kLong:
-        c.def.type = FieldType::Integer;
-        expected = kLongSize;
-        break;
-    case kAutoInc:
-        c.def.type = FieldType::AutoInc;
-        c.def.readOnly = true;
-        expected = kLongSize;
-        break;
-    case kMoney:
-    case kNumber:
-        c.def.type = FieldType::Float;
-        expected = kDoubleSize;
-        break;
-    case kLogical:
-        c.def.type = FieldType::String;
-        c.def.size = kLogicalSize;
-        expected = kLogicalSize;
-        break;
-    default:
+    const auto known = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                    [&c](const TypeOnDisk &t) { return t.code == c.type; });
+    if (known == std::end(kTypes)) {
         if (const char *kind = typeName(c.type))
             throw EngineError(QStringLiteral("Cannot open table %1: field %2 is a %3 field, which "
                                              "this program does not read")
@@ -212,6 +198,12 @@ void ParadoxFile::describe(Column &c) const
             QStringLiteral("unknown field type 0x%1 in field %2")
                 .arg(QString::number(c.type, 16).rightJustified(2, QLatin1Char('0')), c.def.name));
     }
+    c.def.type = known->type;
+    c.def.readOnly = known->type == FieldType::AutoInc;
+    if (known->type == FieldType::String)
+        c.def.size = known->size > 0 ? known->size : c.size;
+    // A text takes the size the file gives it, from 1 byte on.
+    const int expected = known->size > 0 ? known->size : (c.size > 0 ? c.size : -1);
     if (c.size != expected)
         corrupt(QStringLiteral("field %1 has size %2").arg(c.def.name).arg(c.size));
     if (c.def.type == FieldType::Float || c.def.type == FieldType::Integer)
