@@ -19,16 +19,15 @@
 // the end-of-file byte, and only then the header's record count grows; an update rewrites the
 // record in place; a delete marks the record '*' and keeps it counted, as dBase does; empty()
 // writes a header with no records and cuts the file after it.
+//
+// The bytes on disk are named in core/dbaselayout.h. Opening and reading are in dbaseread.cpp, the
+// keys and index files in dbaseindex.cpp, changes in dbasewrite.cpp, a new table in
+// dbasecreate.cpp.
 class DbaseFile : public TableFile
 {
 public:
     DbaseFile() = default;
     ~DbaseFile() override = default;
-
-    void open(const QString &path) override;
-    void close() override;
-    bool isOpen() const override { return m_file.isOpen(); }
-    QString path() const override { return m_path; }
 
     QVector<FieldDef> fields() const override;
     QVector<IndexDef> indexes() const override;
@@ -43,6 +42,10 @@ public:
 
     static void create(const QString &path, const QVector<FieldDef> &fields,
                        const QVector<IndexDef> &indexes);
+
+protected:
+    void load() override;
+    void forget() override;
 
 private:
     struct Column {
@@ -61,8 +64,12 @@ private:
     };
 
     void parse(const QByteArray &bytes);
+    quint32 parseHeader(const QByteArray &bytes);
+    void parseFields(const QByteArray &bytes);
+    void describe(Column &c, quint8 typeByte) const;
     RecordValues decode(const char *record, int recordNumber) const;
     QByteArray encode(const RecordValues &values) const;
+    void encodeValue(char *out, const Column &c, const QVariant &v) const;
     void openIndexes();
     QByteArray entry(int tag, int recordNumber) const;
     QByteArray entry(int tag, int recordNumber, const RecordValues &values) const;
@@ -70,9 +77,9 @@ private:
     void checkUnique(const RecordValues &values, int recordNumber) const;
     int recordNumber(quint32 slot) const;
     void writeCount(quint32 count);
+    // Writes today's date as the last change into the header.
+    static void stampDate(QByteArray &header);
 
-    QString m_path;
-    DiskFile m_file;
     QByteArray m_header; // header bytes up to the first record
     int m_headerLength = 0;
     int m_recordLength = 0;

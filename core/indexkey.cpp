@@ -3,6 +3,7 @@
 
 #include "core/codepage.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -22,14 +23,40 @@ int KeyWidth(const FieldDef &field)
     return 0;
 }
 
-namespace
+void PutOrderedInteger(char *out, qint64 value, int size)
 {
-
-void putBigEndian(char *out, quint64 bits, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i, bits >>= 8)
+    quint64 bits = quint64(value) ^ (quint64(1) << (8 * size - 1));
+    for (int i = size - 1; i >= 0; --i, bits >>= 8)
         out[i] = char(bits & 0xFF);
 }
+
+qint64 GetOrderedInteger(const char *in, int size)
+{
+    quint64 bits = 0;
+    for (int i = 0; i < size; ++i)
+        bits = (bits << 8) | quint8(in[i]);
+    bits ^= quint64(1) << (8 * size - 1);
+    // Sign-extend from `size` bytes.
+    const int shift = 64 - 8 * size;
+    return qint64(bits << shift) >> shift;
+}
+
+void PutOrderedDouble(char *out, double value)
+{
+    quint64 bits = std::bit_cast<quint64>(value);
+    bits = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+    qToBigEndian<quint64>(bits, out);
+}
+
+double GetOrderedDouble(const char *in)
+{
+    quint64 bits = qFromBigEndian<quint64>(in);
+    bits = (bits >> 63) ? bits & ~(quint64(1) << 63) : ~bits;
+    return std::bit_cast<double>(bits);
+}
+
+namespace
+{
 
 // Text as key bytes, NUL-padded to `width`. Plain ASCII, by far the most common, is copied
 // straight; anything else goes through the code page (and a full upper-casing).
@@ -58,13 +85,12 @@ void WriteTextKey(char *out, const QString &s, int width, bool caseInsensitive)
 
 void WriteIntegerKey(char *out, int value)
 {
-    putBigEndian(out, quint32(value) ^ 0x80000000u, 4);
+    PutOrderedInteger(out, value, 4);
 }
 
 void WriteFloatKey(char *out, double value)
 {
-    const auto bits = std::bit_cast<quint64>(value);
-    putBigEndian(out, (bits >> 63) ? ~bits : bits | (quint64(1) << 63), 8);
+    PutOrderedDouble(out, value);
 }
 
 } // namespace

@@ -19,6 +19,17 @@ void AppendKey(QByteArray &key, const FieldDef &field, const QVariant &value, bo
 // The same into `out`, which has room for KeyWidth(field) bytes.
 void WriteKey(char *out, const FieldDef &field, const QVariant &value, bool caseInsensitive);
 
+// The order-preserving number encodings the keys are made of; Paradox stores its numbers in the
+// records the same way, so its records and its keys share them.
+// An integer in `size` bytes (2 or 4 in practice): big-endian with the sign bit flipped, so
+// that the all-zero bytes stay free for the empty value.
+void PutOrderedInteger(char *out, qint64 value, int size);
+qint64 GetOrderedInteger(const char *in, int size);
+// A double in 8 bytes: big-endian, the sign bit set for values >= 0, every bit inverted for
+// negatives.
+void PutOrderedDouble(char *out, double value);
+double GetOrderedDouble(const char *in);
+
 // The key of a text given as code page 1252 bytes; false, with nothing written, when the text
 // is not plain ASCII.
 bool WriteAsciiKey(char *out, const char *text, int length, int width, bool caseInsensitive);

@@ -24,16 +24,15 @@
 // record's place rewrites it in place; a delete rewrites its block. Anything else (a record that
 // belongs in the middle, a block that would become empty, a table another program left unsorted)
 // writes the whole table anew beside it and renames it over the old one.
+//
+// The bytes on disk are named in core/paradoxlayout.h. Opening and reading are in paradoxread.cpp,
+// the keys and index files in paradoxindex.cpp, changes in paradoxwrite.cpp, a new table in
+// paradoxcreate.cpp.
 class ParadoxFile : public TableFile
 {
 public:
     ParadoxFile() = default;
     ~ParadoxFile() override;
-
-    void open(const QString &path) override;
-    void close() override;
-    bool isOpen() const override { return m_file.isOpen(); }
-    QString path() const override { return m_path; }
 
     QVector<FieldDef> fields() const override;
     QVector<IndexDef> indexes() const override;
@@ -48,6 +47,10 @@ public:
 
     static void create(const QString &path, const QVector<FieldDef> &fields,
                        const QVector<IndexDef> &indexes);
+
+protected:
+    void load() override;
+    void forget() override;
 
 private:
     struct Column {
@@ -130,10 +133,21 @@ private:
     };
 
     void parse(const QByteArray &bytes);
+    int parseHeader(const QByteArray &bytes);
+    static int fieldInfoAt(quint8 version); // where the field list starts
+    void parseFields(const QByteArray &bytes, int numFields);
+    void describe(Column &c) const;
+    void parseBlocks(const QByteArray &bytes);
+    void readBlock(const char *block, quint16 number, quint32 &total, QByteArray &previousKey);
     void repairHeader(qint64 fileSize);
     void openIndexes();
     void openPrimary(const QString &dataName);
     void openSecondaries(const QString &dataName);
+    // The file of secondary index `number` beside the table: its entries (kEntriesKind) or its
+    // name (kNameKind).
+    // The primary index (.px) of a table keyed on `keyFields`, without entries.
+    static IndexFile::Index primaryIndex(const QVector<FieldDef> &keyFields);
+    static QString secondaryPath(const QString &dataPath, const char *kind, int number);
     // Throws when a record read from the file holds what no value gives (a date out of range).
     void check(const char *record, int recordNumber) const;
     RecordValues decode(const char *record) const;
@@ -146,6 +160,7 @@ private:
     void writeColumnKey(char *out, const char *record, int column, bool caseInsensitive) const;
     qint64 numberOf(const Row &row) const; // the auto-increment number, 0 when none
     QByteArray encode(const RecordValues &values) const;
+    void encodeValue(char *out, const Column &c, const QVariant &v) const;
     void writeKeyOf(char *out, const char *record) const; // the primary key
     QByteArray secondaryEntry(const Secondary &s, const Row &row) const;
     void writeSecondaryEntry(char *out, const Secondary &s, const Row &row) const;
@@ -157,15 +172,16 @@ private:
     bool fitsAfterLast(const QByteArray &key) const;
     bool keepsPlace(quint32 slot, const QByteArray &key) const;
     std::vector<quint32> chainOrder() const;
-    void rewrite(Rows rows, std::vector<quint32> order);
+    void appendToLastBlock(Row &r, quint32 slot, qint64 counter);
+    void appendBlock(Row &r, quint32 slot, qint64 counter);
+    void rewrite(Rows rows, std::vector<quint32> order, qint64 counter);
+    void writeAnew(Rows rows, std::vector<quint32> order);
     void putCounts(QByteArray &header, quint32 records, quint16 blocks, quint16 first,
                    quint16 last) const;
     void writeHeader();
     qint64 blockOffset(quint16 number) const;
     Row &row(quint32 slot);
 
-    QString m_path;
-    DiskFile m_file;
     // The file as it was read: the rows read then refer to their bytes and keys here, without
     // a copy each. Declared before the rows, so that it outlives them.
     QByteArray m_bytesRead;

@@ -70,6 +70,8 @@ private slots:
     void valuesRoundTrip();
     void textAndNumbersThatDoNotFitAreRefused_data();
     void textAndNumbersThatDoNotFitAreRefused();
+    void badDefinitionsAreRefusedBeforeAnythingIsWritten_data();
+    void badDefinitionsAreRefusedBeforeAnythingIsWritten();
     void appendUpdateRemoveEmptyKeepTheFileExact();
     void slotsStayUniqueAcrossEmpty();
     void tagIsKeptInStepOnEveryWrite();
@@ -196,6 +198,64 @@ void TestDbaseFile::textAndNumbersThatDoNotFitAreRefused()
     }
     QCOMPARE(readFile(path), before);
     QVERIFY(file.records().isEmpty());
+}
+
+void TestDbaseFile::badDefinitionsAreRefusedBeforeAnythingIsWritten_data()
+{
+    QTest::addColumn<QVector<FieldDef>>("fields");
+    QTest::addColumn<QVector<IndexDef>>("indexes");
+    QTest::addColumn<QString>("reason");
+    const FieldDef cod = MakeFieldDef(QStringLiteral("COD"), FieldType::String, 6);
+    const auto index = [](const QString &name, const QString &field) {
+        IndexDef def;
+        def.name = name;
+        def.fields = {field};
+        return def;
+    };
+    // A NUL would end the name early on reading, leaving another name than the one given.
+    QTest::newRow("name with a NUL")
+        << QVector<FieldDef>{MakeFieldDef(QString::fromLatin1("CO\0D", 4), FieldType::String, 6)}
+        << QVector<IndexDef>{} << QStringLiteral("must have 1 to 10 characters");
+    QTest::newRow("name too long")
+        << QVector<FieldDef>{MakeFieldDef(QStringLiteral("LEMBRETES_X"), FieldType::String, 6)}
+        << QVector<IndexDef>{} << QStringLiteral("field name 'LEMBRETES_X' must have 1 to 10");
+    QTest::newRow("name twice, other case")
+        << QVector<FieldDef>{cod, MakeFieldDef(QStringLiteral("cod"), FieldType::Date)}
+        << QVector<IndexDef>{} << QStringLiteral("field name cod appears twice");
+    QTest::newRow("text too long")
+        << QVector<FieldDef>{MakeFieldDef(QStringLiteral("NOME"), FieldType::String, 255)}
+        << QVector<IndexDef>{} << QStringLiteral("text field NOME must have 1 to 254 characters");
+    QTest::newRow("auto-increment")
+        << QVector<FieldDef>{cod, MakeFieldDef(QStringLiteral("INCR"), FieldType::AutoInc)}
+        << QVector<IndexDef>{} << QStringLiteral("no auto-increment fields");
+    QTest::newRow("index on a missing field")
+        << QVector<FieldDef>{cod}
+        << QVector<IndexDef>{index(QStringLiteral("IX"), QStringLiteral("DATA"))}
+        << QStringLiteral("index IX names a field the table lacks: DATA");
+    QTest::newRow("index name twice, other case")
+        << QVector<FieldDef>{cod}
+        << QVector<IndexDef>{index(QStringLiteral("IX"), QStringLiteral("COD")),
+                             index(QStringLiteral("ix"), QStringLiteral("cod"))}
+        << QStringLiteral("index name ix appears twice");
+}
+
+void TestDbaseFile::badDefinitionsAreRefusedBeforeAnythingIsWritten()
+{
+    QFETCH(QVector<FieldDef>, fields);
+    QFETCH(QVector<IndexDef>, indexes);
+    QFETCH(QString, reason);
+    TempFolder dir;
+    const QString path = dir.file(QStringLiteral("t.dbf"));
+    try {
+        TableFile::create(path, fields, indexes);
+        QFAIL("no error");
+    } catch (const EngineError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create table %1: ").arg(path)),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("t.mdx"))));
 }
 
 void TestDbaseFile::appendUpdateRemoveEmptyKeepTheFileExact()
