@@ -28,25 +28,7 @@ using Fault = FaultyDisk::Fault;
 
 const QString kOther = QStringLiteral("000002");
 
-// Both tables of a folder, declared and ordered as the program has them.
-struct Tables {
-    Table lines{QStringLiteral("Table2")};
-    Table heads{QStringLiteral("Table1")};
-
-    explicit Tables(const QString &folder)
-    {
-        lines.setDatabaseName(folder);
-        lines.setTableName(kLineTableName);
-        DeclareLineFields(lines);
-        lines.setIndexFieldNames(QStringLiteral("COD;INCR"));
-        heads.setDatabaseName(folder);
-        heads.setTableName(kHeaderTableName);
-        DeclareHeaderFields(heads);
-        heads.setIndexName(QStringLiteral("COD"));
-        lines.open();
-        heads.open();
-    }
-};
+using Tables = ProgramTables;
 
 void setLine(Table &t, const QString &cod, int day, double value)
 {

@@ -213,17 +213,9 @@ State readFiles(const QString &folder, QString *fault)
 // in the tables' orders.
 QString readTables(const QString &folder)
 {
-    Table lines, heads;
-    lines.setDatabaseName(folder);
-    lines.setTableName(kLineTableName);
-    DeclareLineFields(lines);
-    lines.setIndexFieldNames(QStringLiteral("COD;INCR"));
-    heads.setDatabaseName(folder);
-    heads.setTableName(kHeaderTableName);
-    DeclareHeaderFields(heads);
-    heads.setIndexName(QStringLiteral("COD"));
-    lines.open();
-    heads.open();
+    ProgramTables tables(folder);
+    Table &lines = tables.lines;
+    Table &heads = tables.heads;
     QStringList out;
     for (lines.first(); !lines.eof(); lines.next())
         out << QString::number(qint64(lines.fieldByName(QStringLiteral("VALOR")).asFloat()));

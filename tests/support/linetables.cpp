@@ -37,3 +37,17 @@ void FakeHost::showTotals(const QString &v, const QString &i, const QString &n)
     interest = i;
     net = n;
 }
+
+ProgramTables::ProgramTables(const QString &folder)
+{
+    lines.setDatabaseName(folder);
+    lines.setTableName(kLineTableName);
+    DeclareLineFields(lines);
+    lines.setIndexFieldNames(QStringLiteral("COD;INCR"));
+    heads.setDatabaseName(folder);
+    heads.setTableName(kHeaderTableName);
+    DeclareHeaderFields(heads);
+    heads.setIndexName(QStringLiteral("COD"));
+    lines.open();
+    heads.open();
+}

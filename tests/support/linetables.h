@@ -9,6 +9,14 @@
 // Writes the empty header and line tables into `folder` (as the template generator does).
 void WriteEmptyTables(const QString &folder);
 
+// Both tables of a folder, declared and ordered as the program has them, and open.
+struct ProgramTables {
+    Table lines{QStringLiteral("Table2")};
+    Table heads{QStringLiteral("Table1")};
+
+    explicit ProgramTables(const QString &folder);
+};
+
 // A host that records what the store asks of the window.
 class FakeHost : public CalculationHost
 {

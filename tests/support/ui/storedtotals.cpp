@@ -5,6 +5,7 @@
 #include "core/interest.h"
 #include "core/numbers.h"
 #include "core/table.h"
+#include "support/linetables.h"
 
 #include <QLocale>
 #include <cmath>
@@ -12,16 +13,9 @@
 
 StoredTotals TotalsFromFiles(const QString &dataFolder, bool simple)
 {
-    Table heads, lines;
-    heads.setDatabaseName(dataFolder);
-    heads.setTableName(kHeaderTableName);
-    DeclareHeaderFields(heads);
-    heads.open();
-    lines.setDatabaseName(dataFolder);
-    lines.setTableName(kLineTableName);
-    DeclareLineFields(lines);
-    lines.setIndexFieldNames(QStringLiteral("COD;INCR"));
-    lines.open();
+    ProgramTables tables(dataFolder);
+    Table &heads = tables.heads;
+    Table &lines = tables.lines;
 
     StoredTotals totals;
     double value = 0, interest = 0, net = 0;
