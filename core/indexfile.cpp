@@ -13,13 +13,29 @@
 namespace
 {
 
+// The file's layout (docs/index-files.md): a header, one directory entry per index, then the
+// indexes' entries back to back. Numbers are little-endian.
 constexpr char kMagic[8] = {'C', 'H', 'Q', 'I', 'N', 'D', 'E', 'X'};
 constexpr quint16 kVersion = 1;
-constexpr int kHeaderSize = 96;
-constexpr int kDataNameSize = 64;
+// The header.
+constexpr int kMagicAt = 0;       // 8 bytes, kMagic
+constexpr int kVersionAt = 8;     // 2 bytes, kVersion
+constexpr int kHeaderSizeAt = 10; // 2 bytes: where the entries begin
+constexpr int kIndexCountAt = 12; // 2 bytes
+constexpr int kDataNameAt = 16;   // the data file's name, NUL-terminated
+constexpr int kDataNameSize = 64; // with its NUL
+constexpr int kHeaderSize = 96;   // the directory follows
+// A directory entry.
 constexpr int kDirectorySize = 176;
-constexpr int kNameSize = 32;
-constexpr int kFieldsSize = 128;
+constexpr int kNameAt = 0;        // the index's name, NUL-terminated
+constexpr int kNameSize = 32;     // with its NUL
+constexpr int kKindAt = 32;       // 1 byte, IndexKind
+constexpr int kFlagsAt = 33;      // 1 byte: kPrimary, kUnique, kCaseInsensitive
+constexpr int kKeyWidthAt = 34;   // 2 bytes: the leading bytes of an entry that make its key
+constexpr int kEntryWidthAt = 36; // 2 bytes: key plus reference
+constexpr int kEntryCountAt = 40; // 4 bytes
+constexpr int kFieldsAt = 48;     // the key field names joined by ';', NUL-terminated
+constexpr int kFieldsSize = 128;  // with its NUL
 constexpr int kMaxIndexes = 64;
 constexpr int kMaxEntryWidth = 4096;
 
@@ -49,6 +65,34 @@ QString storedDataName(const QString &dataName)
     return FromCp1252(ToCp1252(dataName).left(kDataNameSize - 1));
 }
 
+// One index's directory entry, checked; its entry count in `entries`.
+bool parseDirectoryEntry(const char *d, IndexFile::Index *index, quint32 *entries)
+{
+    QString fields;
+    if (!readName(d + kNameAt, kNameSize, &index->def.name) ||
+        !readName(d + kFieldsAt, kFieldsSize, &fields))
+        return false;
+    const auto kind = quint8(d[kKindAt]);
+    const auto flags = quint8(d[kFlagsAt]);
+    if (kind < 1 || kind > 3 || (flags & ~(kPrimary | kUnique | kCaseInsensitive)))
+        return false;
+    index->kind = IndexKind(kind);
+    index->def.primary = flags & kPrimary;
+    index->def.unique = flags & kUnique;
+    index->def.caseInsensitive = flags & kCaseInsensitive;
+    index->def.fields = fields.split(QLatin1Char(';'));
+    if (fields.isEmpty() || index->def.fields.contains(QString()))
+        return false;
+    index->keyWidth = qFromLittleEndian<quint16>(d + kKeyWidthAt);
+    index->entryWidth = qFromLittleEndian<quint16>(d + kEntryWidthAt);
+    if (index->kind != IndexKind::Definition &&
+        (index->keyWidth < 1 || index->keyWidth > index->entryWidth ||
+         index->entryWidth > kMaxEntryWidth))
+        return false;
+    *entries = qFromLittleEndian<quint32>(d + kEntryCountAt);
+    return index->kind != IndexKind::Definition || *entries == 0;
+}
+
 } // namespace
 
 QByteArray IndexFile::encode(const QString &dataName, const QVector<Index> &indexes)
@@ -57,21 +101,21 @@ QByteArray IndexFile::encode(const QString &dataName, const QVector<Index> &inde
     QByteArray out(headerSize, '\0');
     char *p = out.data();
     std::memcpy(p, kMagic, 8);
-    qToLittleEndian<quint16>(kVersion, p + 8);
-    qToLittleEndian<quint16>(quint16(headerSize), p + 10);
-    qToLittleEndian<quint16>(quint16(indexes.size()), p + 12);
-    putName(p + 16, kDataNameSize, dataName);
+    qToLittleEndian<quint16>(kVersion, p + kVersionAt);
+    qToLittleEndian<quint16>(quint16(headerSize), p + kHeaderSizeAt);
+    qToLittleEndian<quint16>(quint16(indexes.size()), p + kIndexCountAt);
+    putName(p + kDataNameAt, kDataNameSize, dataName);
     for (int i = 0; i < indexes.size(); ++i) {
         const Index &index = indexes[i];
         char *d = p + kHeaderSize + kDirectorySize * i;
-        putName(d, kNameSize, index.def.name);
-        d[32] = char(index.kind);
-        d[33] = char((index.def.primary ? kPrimary : 0) | (index.def.unique ? kUnique : 0) |
-                     (index.def.caseInsensitive ? kCaseInsensitive : 0));
-        qToLittleEndian<quint16>(quint16(index.keyWidth), d + 34);
-        qToLittleEndian<quint16>(quint16(index.entryWidth), d + 36);
-        qToLittleEndian<quint32>(quint32(index.count()), d + 40);
-        putName(d + 48, kFieldsSize, index.def.fields.join(QLatin1Char(';')));
+        putName(d + kNameAt, kNameSize, index.def.name);
+        d[kKindAt] = char(index.kind);
+        d[kFlagsAt] = char((index.def.primary ? kPrimary : 0) | (index.def.unique ? kUnique : 0) |
+                           (index.def.caseInsensitive ? kCaseInsensitive : 0));
+        qToLittleEndian<quint16>(quint16(index.keyWidth), d + kKeyWidthAt);
+        qToLittleEndian<quint16>(quint16(index.entryWidth), d + kEntryWidthAt);
+        qToLittleEndian<quint32>(quint32(index.count()), d + kEntryCountAt);
+        putName(d + kFieldsAt, kFieldsSize, index.def.fields.join(QLatin1Char(';')));
     }
     for (const Index &index : indexes)
         out.append(index.entries);
@@ -110,66 +154,55 @@ bool IndexFile::load(const QString &path, const QString &dataName, QString *why)
         return refuse(QStringLiteral("Index file %1 %2").arg(path, QLatin1String(reason)));
     };
 
+    QVector<Index> indexes;
+    if (const char *reason = parse(bytes, dataName, &indexes, &m_stale))
+        return fail(reason);
+    m_indexes = indexes;
+    return true;
+}
+
+// The header and the directory of a whole file; the entries when they are whole. Returns why
+// the file cannot be used, or null.
+const char *IndexFile::parse(const QByteArray &bytes, const QString &dataName,
+                             QVector<Index> *indexes, bool *stale)
+{
     const qint64 size = bytes.size();
     const char *p = bytes.constData();
-    if (size < kHeaderSize || std::memcmp(p, kMagic, 8) != 0)
-        return fail("is not an index file of this program");
-    if (qFromLittleEndian<quint16>(p + 8) != kVersion)
-        return fail("has another format version");
-    const int count = qFromLittleEndian<quint16>(p + 12);
-    const int headerSize = qFromLittleEndian<quint16>(p + 10);
+    if (size < kHeaderSize || std::memcmp(p + kMagicAt, kMagic, sizeof kMagic) != 0)
+        return "is not an index file of this program";
+    if (qFromLittleEndian<quint16>(p + kVersionAt) != kVersion)
+        return "has another format version";
+    const int count = qFromLittleEndian<quint16>(p + kIndexCountAt);
+    const int headerSize = qFromLittleEndian<quint16>(p + kHeaderSizeAt);
     if (count > kMaxIndexes || headerSize != kHeaderSize + kDirectorySize * count ||
         headerSize > size)
-        return fail("has a damaged header");
+        return "has a damaged header";
     QString storedName;
-    if (!readName(p + 16, kDataNameSize, &storedName))
-        return fail("has a damaged header");
+    if (!readName(p + kDataNameAt, kDataNameSize, &storedName))
+        return "has a damaged header";
     if (storedName.compare(storedDataName(dataName), Qt::CaseInsensitive) != 0)
-        return fail("belongs to another table");
+        return "belongs to another table";
 
     // The directory names the indexes; the entries after it may be stale (a change that did
     // not finish): then they are dropped here and built again by the table from its data.
     qint64 expected = headerSize;
-    QVector<Index> indexes;
     QVector<qint64> lengths;
     for (int i = 0; i < count; ++i) {
-        const char *d = p + kHeaderSize + kDirectorySize * i;
         Index index;
-        QString fields;
-        if (!readName(d, kNameSize, &index.def.name) || !readName(d + 48, kFieldsSize, &fields))
-            return fail("has a damaged directory");
-        const auto kind = quint8(d[32]);
-        const auto flags = quint8(d[33]);
-        if (kind < 1 || kind > 3 || (flags & ~(kPrimary | kUnique | kCaseInsensitive)))
-            return fail("has a damaged directory");
-        index.kind = IndexKind(kind);
-        index.def.primary = flags & kPrimary;
-        index.def.unique = flags & kUnique;
-        index.def.caseInsensitive = flags & kCaseInsensitive;
-        index.def.fields = fields.split(QLatin1Char(';'));
-        if (fields.isEmpty() || index.def.fields.contains(QString()))
-            return fail("has a damaged directory");
-        index.keyWidth = qFromLittleEndian<quint16>(d + 34);
-        index.entryWidth = qFromLittleEndian<quint16>(d + 36);
-        if (index.kind != IndexKind::Definition &&
-            (index.keyWidth < 1 || index.keyWidth > index.entryWidth ||
-             index.entryWidth > kMaxEntryWidth))
-            return fail("has a damaged directory");
-        const quint32 entries = qFromLittleEndian<quint32>(d + 40);
-        if (index.kind == IndexKind::Definition && entries != 0)
-            return fail("has a damaged directory");
+        quint32 entries = 0;
+        if (!parseDirectoryEntry(p + kHeaderSize + kDirectorySize * i, &index, &entries))
+            return "has a damaged directory";
         lengths.append(qint64(entries) * index.entryWidth);
         expected += lengths.back();
-        indexes.append(index);
+        indexes->append(index);
     }
-    m_stale = expected != size;
+    *stale = expected != size;
     qint64 at = headerSize;
-    for (int i = 0; i < indexes.size() && !m_stale; ++i) {
-        indexes[i].entries = bytes.mid(at, lengths[i]);
+    for (int i = 0; i < indexes->size() && !*stale; ++i) {
+        (*indexes)[i].entries = bytes.mid(at, lengths[i]);
         at += lengths[i];
     }
-    m_indexes = indexes;
-    return true;
+    return nullptr;
 }
 
 void IndexFile::save(const QString &path, const QString &dataName, const QVector<Index> &indexes)
@@ -389,7 +422,8 @@ void IndexFile::writeCount(int index)
 {
     char count[4];
     qToLittleEndian<quint32>(quint32(m_indexes[index].count()), count);
-    m_file.writeAt(kHeaderSize + qint64(kDirectorySize) * index + 40, QByteArrayView(count, 4));
+    m_file.writeAt(kHeaderSize + qint64(kDirectorySize) * index + kEntryCountAt,
+                   QByteArrayView(count, 4));
 }
 
 void IndexFile::writeFailed()

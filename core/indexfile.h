@@ -89,6 +89,8 @@ public:
     static QByteArray encode(const QString &dataName, const QVector<Index> &indexes);
 
 private:
+    static const char *parse(const QByteArray &bytes, const QString &dataName,
+                             QVector<Index> *indexes, bool *stale);
     qint64 entryOffset(int index, int position) const;
     void writeRange(int index, int first, int last);
     void writeTail(int index, int position, qint64 oldSize);
