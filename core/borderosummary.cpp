@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/borderosummary.h"
 
+#include "core/bisection.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -26,19 +28,9 @@ long double discountedLess(const QVector<BorderoLine> &lines, long double x, lon
 long double bisect(const QVector<BorderoLine> &lines, long double paid, long double lo,
                    long double hi, long double atLo)
 {
-    for (int step = 0; step < 200 && std::expm1(hi) - std::expm1(lo) > 1e-12L; ++step) {
-        const long double mid = (lo + hi) / 2;
-        const long double atMid = discountedLess(lines, mid, paid);
-        if (atMid == 0)
-            return mid;
-        if ((atMid < 0) == (atLo < 0)) {
-            lo = mid;
-            atLo = atMid;
-        } else {
-            hi = mid;
-        }
-    }
-    return (lo + hi) / 2;
+    return Bisect(
+        [&](long double x) { return discountedLess(lines, x, paid); }, lo, hi, atLo,
+        [](long double a, long double b) { return std::expm1(b) - std::expm1(a) <= 1e-12L; });
 }
 
 } // namespace

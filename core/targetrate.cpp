@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/targetrate.h"
 
+#include "core/bisection.h"
 #include "core/interest.h"
 #include "core/numbers.h"
 
@@ -55,22 +56,8 @@ std::optional<double> compoundRate(const QVector<BorderoLine> &lines, double tar
         if (current == 0)
             return rate;
         if (!std::isnan(current) && !std::isnan(previous) && (current < 0) != (previous < 0)) {
-            double lo = previousRate, hi = rate;
-            while (hi - lo > 1e-10) {
-                const double mid = (lo + hi) / 2;
-                if (mid <= lo || mid >= hi)
-                    break;
-                const double atMid = excess(mid);
-                if (atMid == 0)
-                    return mid;
-                if ((atMid < 0) == (previous < 0)) {
-                    lo = mid;
-                    previous = atMid;
-                } else {
-                    hi = mid;
-                }
-            }
-            return (lo + hi) / 2;
+            return Bisect(excess, previousRate, rate, previous,
+                          [](double lo, double hi) { return hi - lo <= 1e-10; });
         }
         if (rate >= kHighestRate)
             break;
