@@ -27,15 +27,15 @@ else()
         set(cheques_pxlib cheques_pxlib)
     endif()
 endif()
-if(cheques_pxlib AND TARGET tst_paradoxfile)
+if(cheques_pxlib AND TARGET tst_paradoxfile_interop)
     foreach(helper pxreader pxwriter)
         add_executable(${helper} ${cheques_core_tests}/${helper}.c)
         target_link_libraries(${helper} PRIVATE ${cheques_pxlib})
         # Plain C programs: the Qt code generators would add a C++ source and make them link as
         # C++, which a sanitizer build cannot do.
         set_target_properties(${helper} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-        add_dependencies(tst_paradoxfile ${helper})
+        add_dependencies(tst_paradoxfile_interop ${helper})
     endforeach()
-    target_compile_definitions(tst_paradoxfile PRIVATE
+    target_compile_definitions(tst_paradoxfile_interop PRIVATE
         CHEQUES_PXREADER="$<TARGET_FILE:pxreader>" CHEQUES_PXWRITER="$<TARGET_FILE:pxwriter>")
 endif()
