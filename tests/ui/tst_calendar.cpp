@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/table.h"
 #include "support/gui/appmain.h"
+#include "support/gui/screenshot.h"
 #include "support/tempfolder.h"
 #include "ui/calendardialog.h"
 #include "ui/settingsfile.h"
@@ -425,9 +426,7 @@ void TestCalendar::labelShowsWhole()
     QVERIFY(label->geometry().right() < w.Panel3->contentsRect().right());
     QCOMPARE(label->palette().color(QPalette::Disabled, QPalette::WindowText),
              label->palette().color(QPalette::Active, QPalette::WindowText));
-    const QString path = QStringLiteral(CHEQUES_BINARY_DIR "/mainwindow-calendar.png");
-    QVERIFY(w.grab().save(path));
-    qInfo("screenshot: %s", qPrintable(path));
+    QVERIFY(KeepScreenshot(w.grab().toImage(), QStringLiteral("mainwindow-calendar.png")));
 }
 
 CHEQUES_APP_TEST_MAIN(TestCalendar)

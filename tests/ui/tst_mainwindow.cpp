@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/tablefile.h"
 #include "support/gui/appmain.h"
+#include "support/gui/screenshot.h"
 #include "support/tempfolder.h"
 #include "support/ui/windowfixture.h"
 #include "ui/bitmapfile.h"
@@ -261,9 +262,7 @@ void TestMainWindow::screenshot()
     TCHEQ &w = f.start();
     const QImage shot = w.grab().toImage();
     QCOMPARE(shot.size(), QSize(514, 528));
-    const QString path = QStringLiteral(CHEQUES_BINARY_DIR "/mainwindow.png");
-    QVERIFY(shot.save(path));
-    qInfo("screenshot: %s", qPrintable(path));
+    QVERIFY(KeepScreenshot(shot, QStringLiteral("mainwindow.png")));
 }
 
 // Every text of the window is drawn as Windows draws it, each character at its own advance:
