@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/errors.h"
+#include "core/fieldvalue.h"
 #include "core/interest.h"
 #include "core/numbers.h"
 #include "core/tablerecovery.h"
@@ -410,21 +411,33 @@ void CalculationStore::addUpLines()
     SumVALOR = 0;
     SumJUROS = 0;
     SumVALORDESC = 0;
-    Field &value = Table2.fieldByName(QStringLiteral("VALOR"));
-    Field &interest = Table2.fieldByName(QStringLiteral("JUROS"));
-    Field &net = Table2.fieldByName(QStringLiteral("VALORDESC"));
+    const int value = Table2.fieldByName(QStringLiteral("VALOR")).index();
+    const int interest = Table2.fieldByName(QStringLiteral("JUROS")).index();
+    const int net = Table2.fieldByName(QStringLiteral("VALORDESC")).index();
     m_linesLeftOut = 0;
     Table2.first();
-    while (!Table2.eof()) {
-        // A line without figures (LineFault) adds only its value.
-        if (interest.isNull() && m_linesLeftOut++ == 0)
-            m_firstLeftOut =
-                describeLine(FiguresOfLine(*m_lineFields, m_host.simpleInterest(), &m_calendar));
-        SumVALOR += value.asFloat();
-        SumJUROS += interest.asFloat();
-        SumVALORDESC += net.asFloat();
-        Table2.next();
+    // Every line from the first to the last, read in its row: the cursor is put once where a
+    // walk over the lines leaves it, on the last line, or on the line whose reading failed.
+    const int rows = Table2.recordCount();
+    int row = 0;
+    try {
+        for (; row < rows; ++row) {
+            const QVariant *line = Table2.storedRowValues(row);
+            // A line without figures (LineFault) adds only its value.
+            if (!line[interest].isValid() && m_linesLeftOut++ == 0) {
+                Table2.moveTo(row);
+                m_firstLeftOut = describeLine(
+                    FiguresOfLine(*m_lineFields, m_host.simpleInterest(), &m_calendar));
+            }
+            SumVALOR += fieldvalue::doubleOf(line[value]);
+            SumJUROS += fieldvalue::doubleOf(line[interest]);
+            SumVALORDESC += fieldvalue::doubleOf(line[net]);
+        }
+    } catch (...) {
+        Table2.moveTo(row);
+        throw;
     }
+    Table2.last();
 }
 
 void CalculationStore::reportLinesLeftOut()

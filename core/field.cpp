@@ -141,7 +141,7 @@ template <typename T> void Field::storeHeld(T value)
             unchanged();
             return;
         }
-        *static_cast<T *>(cell.data()) = value; // in place: a number is held in the variant
+        heldValueToWrite<T>(cell) = value; // in place: a number is held in the variant itself
     } else {
         cell = QVariant(value);
     }
@@ -203,7 +203,7 @@ void Field::storeText(const QString &text)
     }
     QVariant &cell = m_table->writableCell(m_index);
     if (holds<QString>(cell)) {
-        QString &held = *static_cast<QString *>(cell.data());
+        QString &held = heldValueToWrite<QString>(cell);
         // A shared copy of the same text is the same text, without reading it.
         const bool shared = held.constData() == text.constData() && held.size() == text.size();
         if (!m_def.calculated && (shared || held == text)) {

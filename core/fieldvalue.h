@@ -25,13 +25,25 @@ inline const QVariant &nullValue()
 // Whether the variant already holds a T, so that it can be read in place.
 template <typename T> bool holds(const QVariant &value)
 {
-    // A built-in type has one interface: comparing it tells the type.
-    return value.metaType().iface() == QMetaType::fromType<T>().iface();
+    // A built-in type has one interface: comparing it tells the type. It is read from the
+    // variant's own data, inline; QVariant::metaType() is a call into the library, and every
+    // read of a field asks this.
+    return value.data_ptr().typeInterface() == QMetaType::fromType<T>().iface();
 }
 
 template <typename T> const T &heldValue(const QVariant &value)
 {
-    return *static_cast<const T *>(value.constData());
+    return value.data_ptr().template get<T>();
+}
+
+// The value the variant holds, to be written in place (the variant holds a T). A value that
+// fits in the variant is reached without a call into the library.
+template <typename T> T &heldValueToWrite(QVariant &value)
+{
+    if constexpr (QVariant::Private::CanUseInternalSpace<T>)
+        return *reinterpret_cast<T *>(&value.data_ptr().data.data);
+    else
+        return *static_cast<T *>(value.data());
 }
 
 inline QString textOf(const QVariant &value)

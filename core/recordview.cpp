@@ -6,6 +6,7 @@
 #include "core/table.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 using namespace fieldvalue;
@@ -321,8 +322,11 @@ void RecordView::fillLinkValues(Record &record) const
 
 void RecordView::setCalculatedFields(const QVector<int> &fieldIndexes, int fieldCount)
 {
-    m_calculatedFields = fieldIndexes;
-    m_calcPending.assign(size_t(fieldCount), false);
+    m_calculated.assign(size_t(fieldCount + 63) / 64, 0);
+    for (int index : fieldIndexes)
+        m_calculated[size_t(index) / 64] |= quint64(1) << (index % 64);
+    m_calcPending.assign(m_calculated.size(), 0);
+    m_hasCalculatedFields = !fieldIndexes.isEmpty();
 }
 
 void RecordView::newRound()
@@ -332,14 +336,6 @@ void RecordView::newRound()
         for (Record &r : m_records)
             r.calcRound = 0;
     }
-}
-
-const Record &RecordView::fresh(int recordIndex) const
-{
-    Record &record = m_records[size_t(recordIndex)];
-    if (record.calcRound != m_calcRound)
-        runCalculation(record);
-    return record;
 }
 
 const Record &RecordView::freshForGrid(int recordIndex) const
@@ -357,17 +353,17 @@ void RecordView::runCalculation(Record &record) const
     if (m_calcTarget)
         return;
     record.calcRound = m_calcRound;
-    if (!m_table.onCalcFields || m_calculatedFields.isEmpty())
+    if (!m_table.onCalcFields || !m_hasCalculatedFields)
         return;
     // The calculated fields start empty; the values of the last calculation stay in place
     // until the handler writes them, so that writing the same value costs nothing.
-    for (int index : std::as_const(m_calculatedFields))
-        m_calcPending[size_t(index)] = true;
+    for (size_t word = 0; word < m_calculated.size(); ++word)
+        m_calcPending[word] = m_calculated[word];
     const auto finish = [&] {
         m_calcTarget = nullptr;
-        for (int index : std::as_const(m_calculatedFields))
-            if (std::exchange(m_calcPending[size_t(index)], char(false)))
-                record.values[index] = QVariant();
+        for (size_t word = 0; word < m_calcPending.size(); ++word)
+            for (quint64 bits = std::exchange(m_calcPending[word], 0); bits; bits &= bits - 1)
+                record.values[int(word * 64) + std::countr_zero(bits)] = QVariant();
     };
     m_calcTarget = &record;
     try {
@@ -380,24 +376,8 @@ void RecordView::runCalculation(Record &record) const
     finish();
 }
 
-const QVariant &RecordView::calculatingCell(int fieldIndex) const
+void RecordView::refuseStoredFieldWrite(int fieldIndex) const
 {
-    // A calculated field reads empty until the handler has written it.
-    if (m_calcPending[size_t(fieldIndex)])
-        return nullValue();
-    return m_calcTarget->values[fieldIndex];
-}
-
-QVariant &RecordView::calculatingWritableCell(int fieldIndex)
-{
-    const Field &field = *m_table.m_fields[size_t(fieldIndex)];
-    if (!field.isCalculated())
-        throw EngineError(
-            QStringLiteral("Field '%1' cannot be modified while calculating").arg(field.name()));
-    return m_calcTarget->values[fieldIndex];
-}
-
-void RecordView::calculatedFieldWritten(int fieldIndex)
-{
-    m_calcPending[size_t(fieldIndex)] = false;
+    throw EngineError(QStringLiteral("Field '%1' cannot be modified while calculating")
+                          .arg(m_table.m_fields[size_t(fieldIndex)]->name()));
 }

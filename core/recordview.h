@@ -3,6 +3,7 @@
 
 #include "core/datasource.h"
 #include "core/fielddef.h"
+#include "core/fieldvalue.h"
 #include "core/slotindex.h"
 
 #include <QPointer>
@@ -89,20 +90,39 @@ public:
     // The stored record with its calculated fields of this round: runs the calculated-field
     // handler on it when they are older. A failure of the handler goes to the caller, and the
     // record is tried again at its next read.
-    const Record &fresh(int recordIndex) const;
+    const Record &fresh(int recordIndex) const
+    {
+        Record &record = m_records[size_t(recordIndex)];
+        if (record.calcRound != m_calcRound)
+            runCalculation(record);
+        return record;
+    }
     // The same, with a failure left to the cursor: a grid shows what the calculation gave.
     const Record &freshForGrid(int recordIndex) const;
     // Runs the calculated-field handler on a record now (the edit buffer, a record just posted).
     void calculate(Record &record) { runCalculation(record); }
 
-    // While the handler runs, fields read and write the record being calculated.
+    // While the handler runs, fields read and write the record being calculated. These are
+    // read for every field of every line, so they are kept inline.
     bool calculating() const { return m_calcTarget != nullptr; }
-    const QVariant &calculatingCell(int fieldIndex) const; // empty until the handler wrote it
-    QVariant &calculatingWritableCell(int fieldIndex);     // throws for a stored field
-    void calculatedFieldWritten(int fieldIndex);
+    // Empty until the handler wrote it.
+    const QVariant &calculatingCell(int fieldIndex) const
+    {
+        return FieldBits::has(m_calcPending, fieldIndex) ? fieldvalue::nullValue()
+                                                         : m_calcTarget->values[fieldIndex];
+    }
+    // Throws for a stored field.
+    QVariant &calculatingWritableCell(int fieldIndex)
+    {
+        if (!FieldBits::has(m_calculated, fieldIndex))
+            refuseStoredFieldWrite(fieldIndex);
+        return m_calcTarget->values[fieldIndex];
+    }
+    void calculatedFieldWritten(int fieldIndex) { FieldBits::remove(m_calcPending, fieldIndex); }
 
 private:
     void runCalculation(Record &record) const;
+    [[noreturn]] void refuseStoredFieldWrite(int fieldIndex) const;
     QVector<QVariant> currentMasterKey() const;
     bool masterFilterActive() const;
     bool matchesMaster(const Record &record) const;
@@ -130,10 +150,23 @@ private:
     QVector<int> m_linkFields;     // our field index for each master field
     QVector<QVariant> m_masterKey; // the master's link values the rows were collected for
 
-    QVector<int> m_calculatedFields; // field indexes of the calculated fields
+    // Sets of fields as bits by field index, 64 to a word: a set is tested, and all of it
+    // taken, without a pass over the fields.
+    struct FieldBits {
+        static bool has(const std::vector<quint64> &bits, int field)
+        {
+            return bits[size_t(field) / 64] >> (field % 64) & 1;
+        }
+        static void remove(std::vector<quint64> &bits, int field)
+        {
+            bits[size_t(field) / 64] &= ~(quint64(1) << (field % 64));
+        }
+    };
+    std::vector<quint64> m_calculated; // the calculated fields
+    bool m_hasCalculatedFields = false;
     quint32 m_calcRound = 1;
-    // A calculation in progress: the record being calculated, and per field whether it is
-    // calculated and not yet written by the handler.
+    // A calculation in progress: the record being calculated, and the calculated fields the
+    // handler has not yet written.
     mutable Record *m_calcTarget = nullptr;
-    mutable std::vector<char> m_calcPending;
+    mutable std::vector<quint64> m_calcPending;
 };

@@ -311,12 +311,16 @@ QVariant Table::rowValue(int row, int fieldIndex) const
 
 QVariant Table::storedRowValue(int row, int fieldIndex) const
 {
-    if (fieldIndex < 0 || fieldIndex >= fieldCount() || rowIsInserting(row))
-        return {};
+    const QVariant *values = storedRowValues(row);
+    return values && fieldIndex >= 0 && fieldIndex < fieldCount() ? values[fieldIndex] : QVariant();
+}
+
+const QVariant *Table::storedRowValues(int row) const
+{
+    if (rowIsInserting(row))
+        return nullptr;
     const int index = recordIndexOfRow(row);
-    if (index < 0)
-        return {};
-    return m_view.fresh(index).values[fieldIndex];
+    return index < 0 ? nullptr : m_view.fresh(index).values.constData();
 }
 
 QString Table::rowDisplayText(int row, int fieldIndex) const
@@ -338,10 +342,8 @@ QString Table::rowDisplayText(int row, int fieldIndex) const
 // ---------------------------------------------------------------------------------------------
 // Table: the current record
 
-const QVariant &Table::cell(int fieldIndex) const
+const QVariant &Table::currentCell(int fieldIndex) const
 {
-    if (m_view.calculating())
-        return m_view.calculatingCell(fieldIndex);
     if (m_readOverride >= 0)
         return m_view.fresh(m_readOverride).values[fieldIndex];
     if (m_state == TableState::Insert || m_state == TableState::Edit)
@@ -351,10 +353,8 @@ const QVariant &Table::cell(int fieldIndex) const
     return nullValue();
 }
 
-QVariant &Table::writableCell(int fieldIndex)
+QVariant &Table::editCell(int fieldIndex)
 {
-    if (m_view.calculating())
-        return m_view.calculatingWritableCell(fieldIndex);
     if (m_state != TableState::Insert && m_state != TableState::Edit)
         throw EngineError(QStringLiteral("%1: Dataset not in edit or insert mode")
                               .arg(m_name.isEmpty() ? QStringLiteral("Table") : m_name));

@@ -117,14 +117,29 @@ public:
     // A field of the stored record of a row, even while that row is being edited; nothing for
     // the row being inserted.
     QVariant storedRowValue(int row, int fieldIndex) const;
+    // The values of the stored record of a row by field index, read in place (they hold until
+    // the table changes); null for the row being inserted or a row out of view.
+    const QVariant *storedRowValues(int row) const;
 
 private:
     friend class Field;
     friend class DataSource;
     friend class RecordView;
 
-    QVariant &writableCell(int fieldIndex);
-    const QVariant &cell(int fieldIndex) const;
+    // The value a field reads and writes: the record being calculated while the calculated-field
+    // handler runs (kept inline, as every field of every line is read this way), else the
+    // current record.
+    const QVariant &cell(int fieldIndex) const
+    {
+        return m_view.calculating() ? m_view.calculatingCell(fieldIndex) : currentCell(fieldIndex);
+    }
+    QVariant &writableCell(int fieldIndex)
+    {
+        return m_view.calculating() ? m_view.calculatingWritableCell(fieldIndex)
+                                    : editCell(fieldIndex);
+    }
+    const QVariant &currentCell(int fieldIndex) const;
+    QVariant &editCell(int fieldIndex); // throws outside insert and edit
     void fieldChanged(int fieldIndex);
     void rebuildView(quint32 keepSlot);
     void calculateView(quint32 keepSlot);

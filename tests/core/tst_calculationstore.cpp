@@ -36,6 +36,8 @@ private slots:
     void lineWithoutFiguresIsRefused();
     void storedLineWithoutFiguresIsLeftOut_data();
     void storedLineWithoutFiguresIsLeftOut();
+    void totalsPassLeavesTheCursor_data();
+    void totalsPassLeavesTheCursor();
     void randomSequenceKeepsTotalsInStep();
     void restartDropsLines();
     void closeDropsUnstoredLine();
@@ -444,6 +446,63 @@ void TestCalculationStore::storedLineWithoutFiguresIsLeftOut()
     QCOMPARE(QString::number(store.SumJUROS), QStringLiteral("0"));
     QCOMPARE(QString::number(store.SumVALORDESC), QStringLiteral("0"));
     QCOMPARE(m_host->messages.size(), 1);
+}
+
+void TestCalculationStore::totalsPassLeavesTheCursor_data()
+{
+    QTest::addColumn<bool>("modeSwitch");
+    QTest::addColumn<int>("failing"); // the line whose calculation fails, or -1
+
+    QTest::newRow("Gravar's totals") << false << -1;
+    QTest::newRow("mode switch") << true << -1;
+    QTest::newRow("Gravar's totals, the second line fails") << false << 1;
+    QTest::newRow("mode switch, the second line fails") << true << 1;
+    QTest::newRow("mode switch, the last line fails") << true << 2;
+}
+
+// The pass over the lines leaves the cursor on the last line, or on the line whose calculation
+// failed, with the totals of the lines before it.
+void TestCalculationStore::totalsPassLeavesTheCursor()
+{
+    QFETCH(bool, modeSwitch);
+    QFETCH(int, failing);
+    CalculationStore store(*m_host);
+    start(store);
+    saveHeader(store, QDate(2024, 3, 4), 3);
+    const double values[] = {600, 250.5, 1000};
+    for (double value : values)
+        addLine(store, value, QDate(2024, 4, 15));
+    Table &t = store.Table2;
+    t.first();
+    if (failing >= 0) {
+        t.onCalcFields = [&store, calculate = t.onCalcFields,
+                          fails = values[failing]](Table &table) {
+            calculate(table);
+            if (store.Table2.fieldByName(QStringLiteral("VALOR")).asFloat() == fails)
+                throw EngineError(QStringLiteral("a line that cannot be calculated"));
+        };
+    }
+    m_host->simple = !modeSwitch;
+    if (!modeSwitch)
+        t.recalculate(); // as storing the header makes the lines be read again
+    bool failed = false;
+    try {
+        modeSwitch ? store.ModeSwitch() : store.RecomputeTotals();
+    } catch (const EngineError &) {
+        failed = true;
+    }
+    QCOMPARE(failed, failing >= 0 && !modeSwitch); // the mode switch drops its failures
+    if (failing < 0) {
+        QCOMPARE(t.currentRow(), 2);
+        QVERIFY(t.eof());
+        QCOMPARE(store.SumVALOR, 1850.5);
+        return;
+    }
+    QCOMPARE(t.currentRow(), failing);
+    double before = 0;
+    for (int line = 0; line < failing; ++line)
+        before += values[line];
+    QCOMPARE(store.SumVALOR, before);
 }
 
 void TestCalculationStore::randomSequenceKeepsTotalsInStep()
