@@ -8,6 +8,7 @@
 #include "core/borderocsv.h"
 #include "core/clock.h"
 #include "core/dates.h"
+#include "inturns.h"
 #include "shell/application.h"
 #include "shell/messages.h"
 #include "support/linetables.h"
@@ -117,25 +118,17 @@ struct Bench {
     }
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void compareImport(Bench &bench, int pairs)
 {
-    std::vector<double> ours, peer, ratios;
+    InTurns times;
     bench.import(); // the first run warms the caches of both
     for (int i = 0; i < pairs; ++i) {
-        const double a = double(bench.import()), b = double(bench.post());
-        ours.push_back(a);
-        peer.push_back(b);
-        ratios.push_back(a / b);
+        const double a = double(bench.import());
+        times.add(a, double(bench.post()));
     }
     std::printf("import of %d lines: %.1f ms; posting them: %.1f ms (medians of %d runs)\n", kLines,
-                median(ours) / 1e6, median(peer) / 1e6, pairs);
-    std::printf("RATIO import_vs_post_10000 = %.3f\n", median(ratios));
+                Median(times.ours) / 1e6, Median(times.peer) / 1e6, pairs);
+    std::printf("RATIO import_vs_post_10000 = %.3f\n", times.ratio());
 }
 
 QString soffice()
@@ -185,7 +178,7 @@ void compareXlsx(Bench &bench, int pairs)
         return;
     }
     const QString xlsx = bench.work.file(QStringLiteral("bordero.xlsx"));
-    std::vector<double> ours, peer, ratios;
+    InTurns times;
     for (int i = 0; i < pairs; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -196,14 +189,13 @@ void compareXlsx(Bench &bench, int pairs)
             std::fprintf(stderr, "soffice failed\n");
             return;
         }
-        ours.push_back(a);
-        peer.push_back(b);
-        ratios.push_back(a / b);
+        times.add(a, b);
     }
     std::printf("XLSX of %d lines: ours %.1f ms (%lld bytes), LibreOffice from the CSV %.1f ms "
                 "(medians of %d runs)\n",
-                kLines, median(ours) / 1e6, QFile(xlsx).size(), median(peer) / 1e6, pairs);
-    std::printf("RATIO xlsx_vs_libreoffice = %.3f\n", median(ratios));
+                kLines, Median(times.ours) / 1e6, QFile(xlsx).size(), Median(times.peer) / 1e6,
+                pairs);
+    std::printf("RATIO xlsx_vs_libreoffice = %.3f\n", times.ratio());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //   pairs' ratios, so the machine's slow and fast stretches cancel within each pair.
 // - 1,000 borderôs of 50 lines to XLSX in one call into a folder, on one core and on two
 //   (taskset) in turns, with the lines per second of each and the processor time they took.
+#include "inturns.h"
 #include "support/tempfolder.h"
 
 #include <QCoreApplication>
@@ -73,12 +74,6 @@ qint64 timed(const QString &program, const QStringList &arguments, const QString
     return timer.nsecsElapsed();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void compareWithAwk(const QString &calc, const QString &awk, int pairs)
 {
     TempFolder folder;
@@ -89,21 +84,19 @@ void compareWithAwk(const QString &calc, const QString &awk, int pairs)
     const QStringList calcArguments{QStringLiteral("--base"), QStringLiteral("05/03/2024"),
                                     QStringLiteral("--taxa"), QStringLiteral("3"), list};
     const QStringList awkArguments{QString::fromLatin1(kAwkProgram), list};
-    std::vector<double> program, peer, ratios;
+    InTurns times;
     for (int i = 0; i < pairs; ++i) {
         const qint64 a = timed(calc, calcArguments, ours), b = timed(awk, awkArguments, theirs);
         if (a < 0 || b < 0) {
             std::fprintf(stderr, "a run failed\n");
             return;
         }
-        program.push_back(double(a));
-        peer.push_back(double(b));
-        ratios.push_back(double(a) / double(b));
+        times.add(double(a), double(b));
     }
     std::printf("%d lines to CSV: cheques-calc %.1f ms, %s %.1f ms (medians of %d runs each)\n",
-                kListLines, median(program) / 1e6, qPrintable(QFileInfo(awk).fileName()),
-                median(peer) / 1e6, pairs);
-    std::printf("RATIO cli_vs_awk_100000 = %.3f\n", median(ratios));
+                kListLines, Median(times.ours) / 1e6, qPrintable(QFileInfo(awk).fileName()),
+                Median(times.peer) / 1e6, pairs);
+    std::printf("RATIO cli_vs_awk_100000 = %.3f\n", times.ratio());
 }
 
 // The processor time of the children waited for so far, in seconds.
@@ -159,11 +152,11 @@ void batchToXlsx(const QString &calc, int pairs)
     std::printf("%d borderôs of %d lines to XLSX (medians of %d runs in turns):\n", kBorderos,
                 kBorderoLines, pairs);
     std::printf("  1 core:  %.2f s, %.0f lines per second, %.2f s of processor time\n",
-                median(oneWall), lines / median(oneWall), median(oneCpu));
+                Median(oneWall), lines / Median(oneWall), Median(oneCpu));
     std::printf("  2 cores: %.2f s, %.0f lines per second, %.2f s of processor time\n",
-                median(twoWall), lines / median(twoWall), median(twoCpu));
+                Median(twoWall), lines / Median(twoWall), Median(twoCpu));
     std::printf("LINES_PER_SECOND cli_xlsx_batch_2_cores = %.0f (%.2fx one core)\n",
-                lines / median(twoWall), median(speedups));
+                lines / Median(twoWall), Median(speedups));
 }
 
 } // namespace

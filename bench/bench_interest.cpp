@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // RecomputeTotals and the mode switch over 100,000 lines, against a plain loop of the same
-// formulas over an in-memory array (the floor); and the cost of one line's calculation.
+// formulas over an in-memory array (the floor); and the cost of one line's calculation. The
+// ratios come from runs in turns with the floor (inturns.h); the listing gives each alone.
 #include "core/calculationstore.h"
 #include "core/dates.h"
 #include "core/interest.h"
-#include "ratioreporter.h"
+#include "inturns.h"
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -70,20 +74,26 @@ void BM_ModeSwitch(benchmark::State &state)
     }
 }
 
-// The floor: the same formulas and sums over the plain array, compound and simple in turn.
+// The floor: the same formulas and sums over the plain array.
+void floorPass(const Fixture &f, bool simple)
+{
+    double value = 0, interest = 0, net = 0;
+    for (const auto &[day, v] : f.lines) {
+        const LineFigures figures = ComputeLine(true, day, v, kBase, 3, simple);
+        value += v;
+        interest += figures.interest;
+        net += figures.net;
+    }
+    benchmark::DoNotOptimize(value + interest + net);
+}
+
+// Compound and simple in turn, as the mode switch goes.
 void BM_Floor(benchmark::State &state)
 {
     Fixture &f = fixture();
     bool simple = true;
     for (auto _ : state) {
-        double value = 0, interest = 0, net = 0;
-        for (const auto &[day, v] : f.lines) {
-            const LineFigures figures = ComputeLine(true, day, v, kBase, 3, simple);
-            value += v;
-            interest += figures.interest;
-            net += figures.net;
-        }
-        benchmark::DoNotOptimize(value + interest + net);
+        floorPass(f, simple);
         simple = !simple;
     }
 }
@@ -107,11 +117,57 @@ BENCHMARK(BM_ModeSwitch)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_CalcFieldsPerLine)->Unit(benchmark::kNanosecond);
 
+namespace
+{
+
+// The time of `work` in nanoseconds.
+template <typename Work> double timed(Work work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed());
+}
+
+// Each pair: the operation twice, then the floor in both modes.
+template <typename Operation>
+void compareWithFloor(const char *name, Operation operation, int pairs)
+{
+    Fixture &f = fixture();
+    InTurns times;
+    for (int i = 0; i < pairs; ++i) {
+        const double ours = timed([&] {
+            operation(f);
+            operation(f);
+        });
+        const double floor = timed([&] {
+            floorPass(f, true);
+            floorPass(f, false);
+        });
+        times.add(ours, floor);
+    }
+    std::printf(
+        "%s twice: %.2f ms, the floor in both modes: %.2f ms (medians of %d runs in turns)\n", name,
+        Median(times.ours) / 1e6, Median(times.peer) / 1e6, pairs);
+    std::printf("RATIO %s_vs_floor = %.3f\n", name, times.ratio());
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return RunWithRatios(
-        argc, argv,
-        {{"recompute_vs_floor", {"BM_RecomputeTotals/iterations:10", "BM_Floor/iterations:10"}},
-         {"modeswitch_vs_floor", {"BM_ModeSwitch/iterations:10", "BM_Floor/iterations:10"}}});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    compareWithFloor(
+        "recompute", [](Fixture &f) { f.store->RecomputeTotals(); }, 25);
+    compareWithFloor(
+        "modeswitch",
+        [](Fixture &f) {
+            f.host.simple = !f.host.simple;
+            f.store->ModeSwitch();
+        },
+        25);
+    return 0;
 }

@@ -3,6 +3,7 @@
 // the same size built with the same libraries; and typing cheques through the grid, where a
 // late line must cost what an early one does.
 #include "core/clock.h"
+#include "inturns.h"
 #include "shell/application.h"
 #include "support/gui/boxsink.h"
 #include "support/linetables.h"
@@ -157,35 +158,21 @@ TypingTimes typeCheques(int lines, int stretch)
     return times;
 }
 
-// The median of a stretch of times: one slow run (a cache, the allocator, the disk) is no trend.
-double median(std::vector<qint64> stretch)
-{
-    std::sort(stretch.begin(), stretch.end());
-    return double(stretch[stretch.size() / 2]);
-}
-
-// Start-up against the bare window, run in turns: each run of the program is paired with the
-// bare window's run that follows it, and the two share whatever the machine is doing then. The
-// ratio is the median of the pairs' ratios; the machine's slow and fast stretches, which move
-// both runs of a pair alike, cancel in each pair instead of shifting either median.
+// Start-up against the bare window, run in turns.
 void compareStartUp(int pairs)
 {
-    std::vector<qint64> program, bare;
-    std::vector<double> ratios;
+    InTurns times;
     for (int i = 0; i < pairs; ++i) {
         const qint64 a = runProbe("cheques"), b = runProbe("bare");
         if (a < 0 || b < 0) {
             std::fprintf(stderr, "the start-up probe failed\n");
             return;
         }
-        program.push_back(a);
-        bare.push_back(b);
-        ratios.push_back(double(a) / double(b));
+        times.add(double(a), double(b));
     }
-    std::sort(ratios.begin(), ratios.end());
     std::printf("start-up: program %.2f ms, bare window %.2f ms (medians of %d runs each)\n",
-                median(program) / 1e6, median(bare) / 1e6, pairs);
-    std::printf("RATIO startup_vs_bare_window = %.3f\n", ratios[ratios.size() / 2]);
+                Median(times.ours) / 1e6, Median(times.peer) / 1e6, pairs);
+    std::printf("RATIO startup_vs_bare_window = %.3f\n", times.ratio());
 }
 
 } // namespace
@@ -199,8 +186,8 @@ int main(int argc, char **argv)
 
     constexpr int kCheques = 2000, kStretch = 200;
     const TypingTimes times = typeCheques(kCheques, kStretch);
-    const double first = median(times.first), late = median(times.late);
-    const double early = median(times.early);
+    const double first = Median(times.first), late = Median(times.late);
+    const double early = Median(times.early);
     std::printf("typing: lines 1-%d %.3f ms per line; lines %d-%d %.3f ms per line, in turns with "
                 "a new calculation's lines 1-%d %.3f ms per line\n",
                 kStretch, first / 1e6, kCheques - kStretch + 1, kCheques, late / 1e6, kStretch,
