@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The calculation report of 10,000 lines to PDF: our report writer over the line table (read,
 // calculate, lay out, write the PDF) against LibreOffice converting the same lines, given as a
-// CSV file, to PDF headless. Prints the ratio and the pages per second of ours.
+// CSV file, to PDF headless, in turns (inturns.h). Prints the ratio and the pages per second of
+// ours.
 #include "core/numbers.h"
-#include "ratioreporter.h"
+#include "inturns.h"
 #include "report/calculationreport.h"
 #include "report/laidoutpages.h"
 #include "report/reportfixture.h"
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QUrl>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace
@@ -72,24 +74,25 @@ Calculation &calculation()
     return c;
 }
 
-int g_pages = 0;
-double g_oursSeconds = 0;
-int g_oursRuns = 0;
+// One report to PDF, read, calculated, laid out and written; the time in nanoseconds.
+double reportToPdf(Calculation &c, int *pages)
+{
+    const QString pdf = c.folder.file(QStringLiteral("ours.pdf"));
+    QElapsedTimer timer;
+    timer.start();
+    const LaidOutPages laidOut(c.report.generate());
+    WritePdf(laidOut, pdf, QStringLiteral("Previsão de Relatório"));
+    *pages = laidOut.pageCount();
+    return double(timer.nsecsElapsed());
+}
 
 void BM_OursReportPdf(benchmark::State &state)
 {
     Calculation &c = calculation();
-    const QString pdf = c.folder.file(QStringLiteral("ours.pdf"));
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const LaidOutPages pages(c.report.generate());
-        WritePdf(pages, pdf, QStringLiteral("Previsão de Relatório"));
-        g_oursSeconds += timer.nsecsElapsed() / 1e9;
-        ++g_oursRuns;
-        g_pages = pages.pageCount();
-    }
-    state.counters["pages"] = g_pages;
+    int pages = 0;
+    for (auto _ : state)
+        reportToPdf(c, &pages);
+    state.counters["pages"] = pages;
 }
 
 // The two halves of ours, to see where the time goes.
@@ -119,22 +122,27 @@ QString soffice()
     return {};
 }
 
-bool runSoffice(const QString &program, const QString &profile, const QString &csv,
-                const QString &outDir)
+// LibreOffice converting the CSV to PDF; the wall time in nanoseconds, or -1 when it failed.
+double runSoffice(const QString &program, const QString &profile, const QString &csv,
+                  const QString &outDir)
 {
     QProcess process;
+    QElapsedTimer timer;
+    timer.start();
     process.start(program, {QStringLiteral("-env:UserInstallation=") +
                                 QUrl::fromLocalFile(profile).toString(),
                             QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                             QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir, csv});
-    return process.waitForFinished(600000) && process.exitCode() == 0;
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed());
 }
 
-void BM_LibreOfficeCsvPdf(benchmark::State &state)
+void compareWithLibreOffice(int pairs)
 {
     const QString program = soffice();
     if (program.isEmpty()) {
-        state.SkipWithError("soffice not installed (bench/run installs libreoffice-calc-nogui)");
+        std::fprintf(stderr, "soffice not installed (bench/run installs libreoffice-calc-nogui)\n");
         return;
     }
     Calculation &c = calculation();
@@ -142,18 +150,30 @@ void BM_LibreOfficeCsvPdf(benchmark::State &state)
     c.writeCsv(csv);
     TempFolder profile, out;
     // The first start of a fresh profile sets it up; that is not the conversion.
-    if (!runSoffice(program, profile.path(), csv, out.path())) {
-        state.SkipWithError("soffice failed");
+    int pages = 0;
+    if (runSoffice(program, profile.path(), csv, out.path()) < 0) {
+        std::fprintf(stderr, "soffice failed\n");
         return;
     }
-    for (auto _ : state) {
-        if (!runSoffice(program, profile.path(), csv, out.path())) {
-            state.SkipWithError("soffice failed");
+    reportToPdf(c, &pages);
+    InTurns times;
+    for (int i = 0; i < pairs; ++i) {
+        const double ours = reportToPdf(c, &pages);
+        const double peer = runSoffice(program, profile.path(), csv, out.path());
+        if (peer < 0) {
+            std::fprintf(stderr, "soffice failed\n");
             return;
         }
+        times.add(ours, peer);
     }
-    const QString pdf = QDir(out.path()).filePath(QStringLiteral("lines.pdf"));
-    state.counters["pdf_bytes"] = double(QFile(pdf).size());
+    const double seconds = Median(times.ours) / 1e9;
+    std::printf("report of %d lines to PDF: ours %.1f ms, LibreOffice from the CSV %.1f ms "
+                "(medians of %d runs in turns; PDF %lld bytes)\n",
+                kLines, seconds * 1e3, Median(times.peer) / 1e6, pairs,
+                QFile(QDir(out.path()).filePath(QStringLiteral("lines.pdf"))).size());
+    std::printf("RATIO report_pdf_vs_libreoffice = %.3f\n", times.ratio());
+    std::printf("PAGES_PER_SECOND report_pdf = %.1f (%d pages, %.3f s a report)\n", pages / seconds,
+                pages, seconds);
 }
 
 } // namespace
@@ -161,7 +181,6 @@ void BM_LibreOfficeCsvPdf(benchmark::State &state)
 BENCHMARK(BM_OursReportPdf)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_OursLayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OursPdfOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_LibreOfficeCsvPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -169,12 +188,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    const int result = RunWithRatios(argc, argv,
-                                     {{"report_pdf_vs_libreoffice",
-                                       {"BM_OursReportPdf/iterations:5/real_time",
-                                        "BM_LibreOfficeCsvPdf/iterations:3/real_time"}}});
-    if (g_oursRuns > 0)
-        std::printf("PAGES_PER_SECOND report_pdf = %.1f (%d pages, %.3f s a report)\n",
-                    g_pages / (g_oursSeconds / g_oursRuns), g_pages, g_oursSeconds / g_oursRuns);
-    return result;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    compareWithLibreOffice(7);
+    return 0;
 }
