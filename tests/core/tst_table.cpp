@@ -7,6 +7,7 @@
 #include "support/linetables.h"
 #include "support/tempfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QSignalSpy>
@@ -30,6 +31,7 @@ private slots:
     void calculationAfterReRead();
     void failingCalculationInGridReads();
     void oneCalculationPerRecordAndRound();
+    void calculatedFieldsPastTheSixtyFourth();
     void editKeepsUndeclaredColumns();
     void checkBrowseModeOnMoveAndRefresh();
     void orderByIndexAndFields();
@@ -388,6 +390,73 @@ void TestTable::oneCalculationPerRecordAndRound()
     lines.recalculate();
     QCOMPARE(readAll(), (QList<double>{10, 20, 30}));
     QCOMPARE(calculated, (QList<double>{1, 2, 3}));
+}
+
+// A table of more fields than one word of the engine's field sets holds: a calculated field
+// declared after the 64th reads empty until the handler writes it, keeps what it wrote for
+// the round, reads empty again when a later round leaves it alone, and refuses nothing that
+// the first ones accept; a stored field after the 64th is refused to the handler.
+void TestTable::calculatedFieldsPastTheSixtyFourth()
+{
+    constexpr int kStored = 70;
+    QVector<FieldDef> columns;
+    for (int i = 0; i < kStored; ++i)
+        columns << MakeFieldDef(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
+                                FieldType::Float, 19, 4);
+    const QString path = QDir(m_dir->path()).filePath(QStringLiteral("wide.dbf"));
+    TableFile::create(path, columns, {});
+
+    Table wide;
+    wide.setDatabaseName(m_dir->path());
+    wide.setTableName(QStringLiteral("wide.dbf"));
+    const auto calculated = [](const char *name) {
+        FieldDef def = MakeFieldDef(QLatin1String(name), FieldType::Float);
+        def.calculated = true;
+        return def;
+    };
+    // One calculated field among the first 64, two after them.
+    for (int i = 0; i < kStored; ++i) {
+        if (i == 10)
+            wide.addField(calculated("LOW"));
+        wide.addField(columns[i]);
+    }
+    wide.addField(calculated("HIGH"));
+    wide.addField(calculated("LEFT"));
+    QCOMPARE(wide.fieldByName(QStringLiteral("LEFT")).index(), kStored + 2);
+
+    bool writeLeft = true, writeStored = false;
+    QList<bool> highEmptyBeforeWrite;
+    wide.onCalcFields = [&](Table &t) {
+        Field &high = t.fieldByName(QStringLiteral("HIGH"));
+        highEmptyBeforeWrite << high.isNull();
+        t.fieldByName(QStringLiteral("LOW"))
+            .setAsFloat(t.fieldByName(QStringLiteral("F00")).asFloat() + 1);
+        high.setAsFloat(t.fieldByName(QStringLiteral("F69")).asFloat() * 2);
+        if (writeLeft)
+            t.fieldByName(QStringLiteral("LEFT")).setAsFloat(7);
+        if (writeStored)
+            t.fieldByName(QStringLiteral("F68")).setAsFloat(1);
+    };
+    wide.open();
+    wide.append();
+    wide.fieldByName(QStringLiteral("F00")).setAsFloat(1);
+    wide.fieldByName(QStringLiteral("F69")).setAsFloat(3);
+    wide.post();
+
+    wide.refresh();
+    QCOMPARE(wide.fieldByName(QStringLiteral("LOW")).asFloat(), 2.0);
+    QCOMPARE(wide.fieldByName(QStringLiteral("HIGH")).asFloat(), 6.0);
+    QCOMPARE(wide.fieldByName(QStringLiteral("LEFT")).asFloat(), 7.0);
+    QVERIFY(!highEmptyBeforeWrite.contains(false));
+
+    writeLeft = false;
+    wide.refresh();
+    QVERIFY(wide.fieldByName(QStringLiteral("LEFT")).isNull());
+    QCOMPARE(wide.fieldByName(QStringLiteral("HIGH")).asFloat(), 6.0);
+    QVERIFY(!highEmptyBeforeWrite.contains(false));
+
+    writeStored = true;
+    QVERIFY_THROWS_EXCEPTION(EngineError, wide.refresh());
 }
 
 void TestTable::editKeepsUndeclaredColumns()
