@@ -503,8 +503,9 @@ void CalculationStore::addUpStoredLines()
                            Table2.fieldByName(QStringLiteral("JUROS")).index(),
                            Table2.fieldByName(QStringLiteral("VALORDESC")).index()};
     for (int row = 0; row < Table2.rowCount(); ++row)
-        for (int i = 0; i < 3; ++i)
-            sums[i] += Table2.storedRowValue(row, fields[i]).toDouble();
+        if (const QVariant *line = Table2.storedRowValues(row)) // not the line being inserted
+            for (int i = 0; i < 3; ++i)
+                sums[i] += fieldvalue::doubleOf(line[fields[i]]);
     SumVALOR = sums[0];
     SumJUROS = sums[1];
     SumVALORDESC = sums[2];

@@ -309,12 +309,6 @@ QVariant Table::rowValue(int row, int fieldIndex) const
     return m_view.freshForGrid(index).values[fieldIndex];
 }
 
-QVariant Table::storedRowValue(int row, int fieldIndex) const
-{
-    const QVariant *values = storedRowValues(row);
-    return values && fieldIndex >= 0 && fieldIndex < fieldCount() ? values[fieldIndex] : QVariant();
-}
-
 const QVariant *Table::storedRowValues(int row) const
 {
     if (rowIsInserting(row))

@@ -114,11 +114,9 @@ public:
     QVariant rowValue(int row, int fieldIndex) const;
     QString rowDisplayText(int row, int fieldIndex) const;
     bool rowIsInserting(int row) const { return m_state == TableState::Insert && row == m_current; }
-    // A field of the stored record of a row, even while that row is being edited; nothing for
-    // the row being inserted.
-    QVariant storedRowValue(int row, int fieldIndex) const;
-    // The values of the stored record of a row by field index, read in place (they hold until
-    // the table changes); null for the row being inserted or a row out of view.
+    // The values of the stored record of a row by field index, even while that row is being
+    // edited, read in place (they hold until the table changes); null for the row being
+    // inserted or a row out of view.
     const QVariant *storedRowValues(int row) const;
 
 private:
