@@ -97,10 +97,7 @@ inline void DBGridFixture::setUp()
     m_dir = std::make_unique<TempFolder>();
     WriteEmptyTables(m_dir->path());
     m_lines = std::make_unique<Table>(QStringLiteral("Table2"));
-    m_lines->setDatabaseName(m_dir->path());
-    m_lines->setTableName(kLineTableName);
-    DeclareLineFields(*m_lines);
-    m_lines->setIndexFieldNames(QStringLiteral("COD;INCR"));
+    DeclareLineTable(*m_lines, m_dir->path());
     m_lines->onCalcFields = [](Table &t) {
         const double value = t.fieldByName(QStringLiteral("VALOR")).asFloat();
         t.fieldByName(QStringLiteral("DIAS")).setAsString(QStringLiteral("10"));

@@ -70,10 +70,7 @@ void TestDBNavigator::init()
     m_dir = std::make_unique<TempFolder>();
     WriteEmptyTables(m_dir->path());
     m_lines = std::make_unique<Table>(QStringLiteral("Table2"));
-    m_lines->setDatabaseName(m_dir->path());
-    m_lines->setTableName(kLineTableName);
-    DeclareLineFields(*m_lines);
-    m_lines->setIndexFieldNames(QStringLiteral("COD;INCR"));
+    DeclareLineTable(*m_lines, m_dir->path());
     m_lines->onNewRecord = [](Table &t) {
         t.fieldByName(QStringLiteral("COD")).setAsString(QStringLiteral("000001"));
         t.fieldByName(QStringLiteral("DATA")).setAsDate(DayNumber(QDate(2024, 5, 15)));

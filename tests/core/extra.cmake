@@ -5,7 +5,7 @@ set(cheques_core_tests ${CMAKE_CURRENT_LIST_DIR})
 
 if(TARGET tst_tablefilecrash)
     add_executable(tablefilewriter ${cheques_core_tests}/tablefilewriter.cpp)
-    target_link_libraries(tablefilewriter PRIVATE core)
+    target_link_libraries(tablefilewriter PRIVATE testsupport)
     add_dependencies(tst_tablefilecrash tablefilewriter)
     target_compile_definitions(tst_tablefilecrash PRIVATE
         CHEQUES_TABLE_WRITER="$<TARGET_FILE:tablefilewriter>")

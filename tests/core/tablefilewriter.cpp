@@ -24,6 +24,7 @@
 #include "core/diskfile.h"
 #include "core/errors.h"
 #include "core/table.h"
+#include "support/linetables.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -58,18 +59,8 @@ class Writer
 {
 public:
     Writer(const QString &folder, quint64 seed, qint64 valueBase)
-        : m_random(seed), m_nextValue(valueBase)
+        : m_random(seed), m_nextValue(valueBase), m_tables(folder)
     {
-        m_lines.setDatabaseName(folder);
-        m_lines.setTableName(kLineTableName);
-        DeclareLineFields(m_lines);
-        m_lines.setIndexFieldNames(QStringLiteral("COD;INCR"));
-        m_heads.setDatabaseName(folder);
-        m_heads.setTableName(kHeaderTableName);
-        DeclareHeaderFields(m_heads);
-        m_heads.setIndexName(QStringLiteral("COD"));
-        m_lines.open();
-        m_heads.open();
     }
 
     void step()
@@ -178,8 +169,9 @@ private:
 
     std::mt19937_64 m_random;
     qint64 m_nextValue;
-    Table m_lines{QStringLiteral("Table2")};
-    Table m_heads{QStringLiteral("Table1")};
+    ProgramTables m_tables;
+    Table &m_lines = m_tables.lines;
+    Table &m_heads = m_tables.heads;
 };
 
 } // namespace

@@ -38,12 +38,17 @@ void FakeHost::showTotals(const QString &v, const QString &i, const QString &n)
     net = n;
 }
 
-ProgramTables::ProgramTables(const QString &folder)
+void DeclareLineTable(Table &lines, const QString &folder)
 {
     lines.setDatabaseName(folder);
     lines.setTableName(kLineTableName);
     DeclareLineFields(lines);
     lines.setIndexFieldNames(QStringLiteral("COD;INCR"));
+}
+
+ProgramTables::ProgramTables(const QString &folder)
+{
+    DeclareLineTable(lines, folder);
     heads.setDatabaseName(folder);
     heads.setTableName(kHeaderTableName);
     DeclareHeaderFields(heads);

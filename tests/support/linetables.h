@@ -9,6 +9,10 @@
 // Writes the empty header and line tables into `folder` (as the template generator does).
 void WriteEmptyTables(const QString &folder);
 
+// The line table of a folder, declared and ordered as the program has it, not yet open (its
+// handlers go on first).
+void DeclareLineTable(Table &lines, const QString &folder);
+
 // Both tables of a folder, declared and ordered as the program has them, and open.
 struct ProgramTables {
     Table lines{QStringLiteral("Table2")};

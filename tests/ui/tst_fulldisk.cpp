@@ -2,6 +2,8 @@
 // The window on a full disk: a line that cannot be stored is reported, stays open with what was
 // typed, and the totals under the grid stay those of the stored lines; once there is room again
 // the same key stores it.
+#include "keyentryfixture.h"
+
 #include "controls/dbgrid.h"
 #include "core/clock.h"
 #include "core/table.h"
@@ -18,25 +20,6 @@
 
 namespace
 {
-
-void type(const QString &text)
-{
-    for (QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-}
-
-void typeLine(const QString &value, const QString &date)
-{
-    type(value);
-    press(Qt::Key_Return);
-    type(date);
-    press(Qt::Key_Return);
-}
 
 QStringList shownTotals(const TCHEQ &w)
 {
@@ -78,13 +61,7 @@ void TestFullDisk::lineThatCannotBeStoredStaysOpen()
 {
     QFETCH(bool, edit);
     WindowFixture f;
-    TCHEQ &w = f.start();
-    type(QStringLiteral("01032024"));
-    press(Qt::Key_Return);
-    type(QStringLiteral("3,5"));
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return); // Gravar
+    TCHEQ &w = startSaved(f);
     press(Qt::Key_Return);
     typeLine(QStringLiteral("600"), QStringLiteral("15042024"));
     typeLine(QStringLiteral("1000"), QStringLiteral("13042024"));
@@ -129,13 +106,7 @@ void TestFullDisk::lineThatCannotBeStoredStaysOpen()
 void TestFullDisk::lineThatCannotBeDeletedStays()
 {
     WindowFixture f;
-    TCHEQ &w = f.start();
-    type(QStringLiteral("01032024"));
-    press(Qt::Key_Return);
-    type(QStringLiteral("3,5"));
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
-    press(Qt::Key_Return);
+    TCHEQ &w = startSaved(f);
     press(Qt::Key_Return);
     typeLine(QStringLiteral("600"), QStringLiteral("15042024"));
     typeLine(QStringLiteral("1000"), QStringLiteral("13042024"));

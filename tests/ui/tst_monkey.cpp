@@ -18,6 +18,8 @@
 //   CHEQUES_MONKEY_SEEDS=<n>   runs seeds 1 to n
 //   CHEQUES_MONKEY_EVENTS=<n>  events per seed             (default: 4000)
 //   CHEQUES_MONKEY_CHECK_EVERY=<n>  checks every n events   (default: 500)
+#include "keyentryfixture.h"
+
 #include "controls/dbgrid.h"
 #include "controls/dbnavigator.h"
 #include "controls/maskedit.h"
@@ -488,24 +490,10 @@ void TestMonkey::run()
 void TestMonkey::modeSwitchWithALineThatCannotBeStored()
 {
     WindowFixture f;
-    TCHEQ &w = f.start();
-    const auto type = [](const QString &text) {
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    };
-    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
-    type(QStringLiteral("01032024"));
-    enter();
-    type(QStringLiteral("3,5"));
-    enter();
-    enter();
-    enter(); // Gravar
-    enter();
-    type(QStringLiteral("600"));
-    enter();
-    type(QStringLiteral("15052024"));
-    enter(); // stored; the next line starts
-    enter(); // no value: on to the date
+    TCHEQ &w = startSaved(f);
+    press(Qt::Key_Return);
+    typeLine(QStringLiteral("600"), QStringLiteral("15052024")); // stored; the next line starts
+    press(Qt::Key_Return);                                       // no value: on to the date
     type(QStringLiteral("20052024"));
     QCOMPARE(w.Table2.state(), TableState::Insert);
     QTest::mouseClick(w.RadioButton2, Qt::LeftButton, {}, w.RadioButton2->rect().center());
