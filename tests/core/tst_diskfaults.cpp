@@ -102,17 +102,6 @@ Stored readStored(const QString &folder)
     return s;
 }
 
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
-        QFile f(info.filePath());
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(info.fileName(), f.readAll());
-    }
-    return files;
-}
-
 void copyFolder(const QString &from, const QString &to)
 {
     for (const QFileInfo &info : QDir(from).entryInfoList(QDir::Files))
@@ -440,9 +429,9 @@ void TestDiskFaults::stopAtEveryChangeLeavesBeforeOrAfter()
              qPrintable(QStringLiteral("\n found:  %1\n before: %2\n after:  %3")
                             .arg(found.text(), m.before.text(), m.after.text())));
     // The first open repaired what there was to repair; a second finds nothing.
-    const QMap<QString, QByteArray> repaired = snapshot(run.path());
+    const QMap<QString, QByteArray> repaired = FilesOfFolder(run.path());
     readStored(run.path());
-    QVERIFY(snapshot(run.path()) == repaired);
+    QVERIFY(FilesOfFolder(run.path()) == repaired);
     QVERIFY2(!QDir(run.path()).entryList(QDir::Files).join(' ').contains(QLatin1String(".part")),
              "a replacement was left behind");
 }

@@ -236,17 +236,6 @@ QString expectedTables(const State &s)
     return out.join(QLatin1Char(' '));
 }
 
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
-        QFile f(info.filePath());
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(info.fileName(), f.readAll());
-    }
-    return files;
-}
-
 // Collects what the writer prints until `done` says so or `timeoutMs` passes.
 template <typename Done> bool drain(QProcess &writer, QByteArray &out, int timeoutMs, Done done)
 {
@@ -322,11 +311,11 @@ void TestTableFileCrash::unfinishedReplacementIsRemovedOnOpen()
         lines.fieldByName(QStringLiteral("VALOR")).setAsFloat(600);
         lines.post();
     }
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = FilesOfFolder(dir.path());
     for (const QString &name : kSeedFiles)
         QVERIFY(fixtures::writeFile(DiskFile::partPath(ResolveFileName(dir.path(), name)), "half"));
     QCOMPARE(readTables(dir.path()), QStringLiteral("600 |"));
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(FilesOfFolder(dir.path()), before);
 }
 
 // Each round starts a writer on the folder and kills it: from outside after a random time, or
@@ -432,17 +421,17 @@ void TestTableFileCrash::runRounds(bool selfKill)
         model = seen;
 
         // The files as the program opens them, and nothing left to repair on a second open.
-        const QMap<QString, QByteArray> repaired = snapshot(dir.path());
+        const QMap<QString, QByteArray> repaired = FilesOfFolder(dir.path());
         try {
             QCOMPARE(readTables(dir.path()), expectedTables(model));
         } catch (const Error &e) {
             QFAIL(qPrintable(where + QStringLiteral(": the tables do not open: ") + e.message()));
         }
-        QVERIFY2(snapshot(dir.path()) == repaired,
+        QVERIFY2(FilesOfFolder(dir.path()) == repaired,
                  qPrintable(where + QStringLiteral(": a second open changed the files")));
     }
     // Nothing but the six table files is left behind in the folder.
-    QStringList names = snapshot(dir.path()).keys();
+    QStringList names = FilesOfFolder(dir.path()).keys();
     QStringList expected = kSeedFiles;
     for (QString &n : names)
         n = n.toLower();

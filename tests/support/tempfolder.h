@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,3 +19,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The bytes of every file in a folder, by file name.
+QMap<QString, QByteArray> FilesOfFolder(const QString &folder);
